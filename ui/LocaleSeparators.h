@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QChar>
+
+class QLocale;
+
+namespace ruvello {
+
+// The decimal and thousands separators the numeric fields read, type and draw with.
+struct Separators
+{
+    QChar decimal = u'.';
+    QChar thousands = u',';
+
+    friend bool operator==(const Separators&, const Separators&) = default;
+};
+
+// The process-wide separators, taken from the system locale at start-up and
+// again whenever the application is told the locale changed.
+class LocaleSeparators
+{
+public:
+    // First character of the locale's decimal and grouping symbols;
+    // "." and "," where the locale yields an empty symbol.
+    static Separators FromLocale(const QLocale& locale);
+
+    static Separators Current();
+    static void Set(Separators separators);
+
+    // Reads QLocale::system() again.
+    static void Reload();
+};
+
+} // namespace ruvello
