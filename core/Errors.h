@@ -39,8 +39,7 @@ public:
     // text is UTF-8.
     explicit ConvertError(const std::string& text)
         : Error("'" + text + "' ist kein gültiger Gleitkommawert")
-    {
-    }
+    {}
 };
 
 } // namespace ruvello

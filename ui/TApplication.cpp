@@ -1,0 +1,109 @@
+#include "TApplication.h"
+
+#include "DefaultErrorHandler.h"
+#include "LocaleSeparators.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace ruvello {
+
+namespace {
+
+int g_argumentCount = 1;
+char* g_arguments[] = {nullptr, nullptr};
+
+// QApplication keeps references to argc and argv for its whole life.
+char** programArguments(char* programName)
+{
+    g_arguments[0] = programName;
+    return g_arguments;
+}
+
+// The windows were designed with a font Linux does not have; Liberation Sans
+// is metric-compatible with the common Windows sans-serif and fits the layout.
+void substituteDesignFont()
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+} // namespace
+
+TApplication::TApplication(char* programName)
+    : QApplication(g_argumentCount, programArguments(programName))
+{
+    substituteDesignFont();
+    setWindowIcon(QIcon(QStringLiteral(":/ruvello/house.svg")));
+    LocaleSeparators::Reload();
+    // Errors are shown once the handler that raised them has unwound, as the
+    // message loop would do, so no dialog runs inside a half-finished event.
+    DefaultErrorHandler::Set([this](const std::exception& error) {
+        QMetaObject::invokeMethod(
+            this, [this, message = QString::fromUtf8(error.what())] { ShowErrorMessage(message); },
+            Qt::QueuedConnection);
+    });
+}
+
+TApplication::~TApplication()
+{
+    DefaultErrorHandler::Set({});
+    // Windows go before the application object they live in.
+    while (!m_windows.empty())
+        m_windows.pop_back();
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    setApplicationName(title);
+    setApplicationDisplayName(title);
+}
+
+QString TApplication::Title() const
+{
+    return applicationDisplayName();
+}
+
+int TApplication::Run()
+{
+    if (!m_windows.empty())
+        m_windows.front()->show();
+    exec();
+    return 0;
+}
+
+void TApplication::ShowErrorMessage(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), message + u'.', QMessageBox::Ok,
+                    activeWindow());
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The widgets report their own errors; this is the last line of defence.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowErrorMessage(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+bool TApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        LocaleSeparators::Reload();
+        for (QWidget* widget : allWidgets())
+            widget->update();
+    }
+    return QApplication::event(event);
+}
+
+void TApplication::Adopt(std::unique_ptr<QWidget> window)
+{
+    m_windows.push_back(std::move(window));
+}
+
+} // namespace ruvello
