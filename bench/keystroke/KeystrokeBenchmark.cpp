@@ -1,0 +1,167 @@
+// Time of one keystroke, from the key press until every dependent field or
+// figure holds its new text and the window has repainted, for Ruvello's main
+// window and for the floor (a bare Qt window wired the naive way). Prints each
+// Ruvello case as a ratio to the floor's keystroke.
+
+#include "FloorWindow.h"
+#include "LocaleSeparators.h"
+#include "TApplication.h"
+#include "TRxCalcEdit.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using ruvello::TForm1;
+
+// Digit, then Backspace: the text returns to where it was, so every iteration
+// does the same work. Each of the two keys changes the text and converts.
+void typeAndTakeBack(QWidget* field, benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTest::keyClick(field, Qt::Key_7);
+        QCoreApplication::processEvents();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+void focus(QWidget* window, QWidget* page, QTabWidget* tabs, QWidget* field)
+{
+    window->show();
+    tabs->setCurrentWidget(page);
+    field->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+void BM_FloorKeystroke(benchmark::State& state)
+{
+    ruvello::floor::FloorWindow window;
+    QLineEdit* field = window.prototypeField();
+    focus(&window, field->parentWidget(), window.tabs(), field);
+    QTest::keyClicks(field, QStringLiteral("1000"));
+    typeAndTakeBack(field, state);
+}
+
+struct RuvelloWindow
+{
+    RuvelloWindow()
+    {
+        ruvello::AboutBox = &about;
+        ruvello::Form1 = &form;
+    }
+    ~RuvelloWindow()
+    {
+        ruvello::Form1 = nullptr;
+        ruvello::AboutBox = nullptr;
+    }
+    ruvello::TAboutBox about;
+    TForm1 form;
+};
+
+void BM_RuvelloForwardKeystroke(benchmark::State& state)
+{
+    RuvelloWindow window;
+    TForm1& form = window.form;
+    focus(&form, form.TabSheet1, form.PageControl1, form.orig);
+    QTest::keyClicks(form.orig, QStringLiteral("1000"));
+    typeAndTakeBack(form.orig, state);
+}
+
+void BM_RuvelloSpeedKeystroke(benchmark::State& state)
+{
+    RuvelloWindow window;
+    TForm1& form = window.form;
+    focus(&form, form.TabSheet2, form.PageControl1, form.origed);
+    QTest::keyClicks(form.origed, QStringLiteral("100"));
+    typeAndTakeBack(form.origed, state);
+}
+
+// Enter in the Z field: back conversion plus the nested forward conversion.
+// Between two Enters the Z field alternates between 4.55 and 4.56, so each
+// Enter really changes the prototype size; that set-up is not timed.
+void BM_RuvelloBackConversionEnter(benchmark::State& state)
+{
+    RuvelloWindow window;
+    TForm1& form = window.form;
+    focus(&form, form.TabSheet1, form.PageControl1, form.zedi);
+    bool high = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.zedi->selectAll();
+        QTest::keyClicks(form.zedi, high ? QStringLiteral("4.56") : QStringLiteral("4.55"));
+        high = !high;
+        state.ResumeTiming();
+        QTest::keyClick(form.zedi, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_FloorKeystroke)->MinTime(1.0);
+BENCHMARK(BM_RuvelloForwardKeystroke)->MinTime(1.0);
+BENCHMARK(BM_RuvelloSpeedKeystroke)->MinTime(1.0);
+BENCHMARK(BM_RuvelloBackConversionEnter)->MinTime(1.0);
+
+// Keeps each benchmark's time per keystroke, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const auto items = run.counters.find("items_per_second");
+            if (items != run.counters.end() && items->second.value > 0)
+                m_secondsPerKey[run.benchmark_name()] = 1.0 / items->second.value;
+        }
+    }
+
+    void PrintRatios() const
+    {
+        const auto floor =
+            std::find_if(m_secondsPerKey.begin(), m_secondsPerKey.end(), [](const auto& entry) {
+                return entry.first.starts_with("BM_FloorKeystroke");
+            });
+        if (floor == m_secondsPerKey.end())
+            return;
+        std::printf("\nper keystroke, ratio to the floor (%.1f us):\n", floor->second * 1e6);
+        for (const auto& [name, seconds] : m_secondsPerKey)
+            std::printf("  %-50s %8.1f us  %5.2fx\n", name.c_str(), seconds * 1e6,
+                        seconds / floor->second);
+    }
+
+private:
+    std::map<std::string, double> m_secondsPerKey;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ruvello::TApplication application(argv[0]);
+    application.SetTitle(QStringLiteral("Ruvello"));
+    ruvello::LocaleSeparators::Set({u'.', u','});
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
