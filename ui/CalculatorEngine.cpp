@@ -149,7 +149,7 @@ long double CalculatorEngine::Shown() const
 bool CalculatorEngine::TypeDigit(char digit)
 {
     if (!m_typing) {
-        m_typed = "0";
+        m_typed.assign(1, '0');
         m_typing = true;
     }
     m_operandGiven = true;
@@ -175,7 +175,7 @@ bool CalculatorEngine::TypeDigit(char digit)
 bool CalculatorEngine::TypeDecimalSeparator()
 {
     if (!m_typing) {
-        m_typed = "0";
+        m_typed.assign(1, '0');
         m_typing = true;
     }
     m_operandGiven = true;
@@ -209,7 +209,7 @@ bool CalculatorEngine::Backspace()
     }
     m_typed.pop_back();
     if (m_typed.empty() || m_typed == "-") {
-        m_typed = "0";
+        m_typed.assign(1, '0');
     }
     return true;
 }

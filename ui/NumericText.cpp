@@ -52,7 +52,7 @@ void RoundHalfAway(Digits& number, int keep)
     number.digits.insert(number.digits.begin(), '1');
     number.digits.pop_back();
     if (number.digits.empty()) {
-        number.digits = "1";
+        number.digits.assign(1, '1');
     }
     ++number.exponent;
 }
