@@ -374,12 +374,15 @@ def report(programs, runs):
             memory_ratio = entry["peak_mib_median"] / statistics.median(floor_mib)
             paired = paired_ratios(program.startup_ms, floor.startup_ms)
             paired_mem = paired_ratios(program.peak_mib, floor.peak_mib)
+            # On a busy machine the fastest start is the least disturbed one.
+            entry["startup_ratio_min"] = min(ms) / min(floor_ms)
             entry.update(startup_ratio=startup_ratio, memory_ratio=memory_ratio,
                          startup_ratio_paired=statistics.median(paired),
                          memory_ratio_paired=statistics.median(paired_mem))
             print(f"  {program.name}/floor: start-up {startup_ratio:.3f} "
                   f"(paired {entry['startup_ratio_paired']:.3f}, "
-                  f"range {min(paired):.3f}-{max(paired):.3f}), "
+                  f"range {min(paired):.3f}-{max(paired):.3f}; "
+                  f"of the minima {entry['startup_ratio_min']:.3f}), "
                   f"peak memory {memory_ratio:.3f} "
                   f"(paired {entry['memory_ratio_paired']:.3f})")
         results["programs"][program.name] = entry
@@ -401,8 +404,10 @@ def main():
         watcher = PaintWatcher(server.display, args.verbose)
         runtime_dir = tempfile.TemporaryDirectory(prefix="measure_startup-")
         env = program_environment(server.name, runtime_dir.name)
+        load = ", ".join(f"{v:.2f}" for v in os.getloadavg())
         print(f"Xvfb on {server.name}; {args.runs} paired runs, "
-              f"{args.warmup} warm-up start(s) each", flush=True)
+              f"{args.warmup} warm-up start(s) each; load average {load} "
+              f"on {os.cpu_count()} CPUs", flush=True)
         for program in programs:
             for _ in range(args.warmup):
                 try:
@@ -411,8 +416,12 @@ def main():
                     raise BenchError(f"{program.name} ({' '.join(program.argv)}) "
                                      f"failed its warm-up start: {failure}")
         for run in range(args.runs):
-            # Alternate the order so that neither program always goes first.
-            order = programs if run % 2 == 0 else list(reversed(programs))
+            # Alternate the order, and rotate it every second run, so that
+            # with more than two programs no one keeps the middle place.
+            shift = (run // 2) % len(programs)
+            order = programs[shift:] + programs[:shift]
+            if run % 2:
+                order.reverse()
             line = []
             for program in order:
                 log(args.verbose, f"run {run + 1} {program.name}")
