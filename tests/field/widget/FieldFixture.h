@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DefaultErrorHandler.h"
+#include "LocaleSeparators.h"
+#include "SystemBeep.h"
+#include "TRxCalcEdit.h"
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A shown, active window with two numeric fields at the designed size,
+// English separators, and recorders in place of the beep and the message box.
+class FieldFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ruvello::LocaleSeparators::Set({u'.', u','});
+        ruvello::SystemBeep::SetSink([this] { ++beeps; });
+        ruvello::DefaultErrorHandler::Set(
+            [this](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
+
+        window = std::make_unique<QWidget>();
+        window->setGeometry(200, 200, 300, 120);
+        field = new ruvello::TRxCalcEdit(window.get());
+        field->setObjectName(QStringLiteral("field"));
+        field->setGeometry(20, 20, 121, 21);
+        other = new ruvello::TRxCalcEdit(window.get());
+        other->setObjectName(QStringLiteral("other"));
+        other->setGeometry(20, 60, 121, 21);
+        log(field);
+        log(other);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ruvello::SystemBeep::SetSink({});
+        ruvello::DefaultErrorHandler::Set({});
+        ruvello::LocaleSeparators::Set({u'.', u','});
+    }
+
+    // Every Change() as "Change <name> <text at that moment>", every KeyDown() as "KeyDown <name>
+    // <key>".
+    void log(ruvello::TRxCalcEdit* edit)
+    {
+        QObject::connect(edit, &ruvello::TRxCalcEdit::Change, edit, [this, edit] {
+            events << QStringLiteral("Change %1 %2").arg(edit->objectName(), edit->text());
+        });
+        QObject::connect(
+            edit, &ruvello::TRxCalcEdit::KeyDown, edit,
+            [this, edit](int key, Qt::KeyboardModifiers) {
+                events << QStringLiteral("KeyDown %1 %2").arg(edit->objectName()).arg(key, 0, 16);
+            });
+    }
+
+    // Gives field the keyboard focus as Tab would, which selects all.
+    void enter(ruvello::TRxCalcEdit* edit)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+    }
+
+    void type(const QString& keys, QWidget* target = nullptr)
+    {
+        QTest::keyClicks(target ? target : field, keys);
+    }
+
+    std::unique_ptr<QWidget> window;
+    ruvello::TRxCalcEdit* field = nullptr;
+    ruvello::TRxCalcEdit* other = nullptr;
+    QStringList events;
+    QStringList errors;
+    int beeps = 0;
+};

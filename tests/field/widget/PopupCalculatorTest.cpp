@@ -1,0 +1,3 @@
+#include "PopupCalculator.h"
+
+#include "FieldFixture.h"

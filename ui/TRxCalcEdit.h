@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+class QToolButton;
+
+namespace ruvello {
+
+class PopupCalculator;
+
+// The numeric field: a one-line edit for one number, with a button that drops
+// down a calculator. It holds a long double but every read of Value() parses
+// the text, which after an assignment shows at most two decimals; typing can
+// only leave text that parses. Change() follows every change of the text by
+// the user or by an assignment, never a rebuild on entering or leaving, never
+// the calculator's display. KeyDown() comes before the field acts on a key.
+class TRxCalcEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TRxCalcEdit(QWidget* parent = nullptr);
+    ~TRxCalcEdit() override;
+
+    // Parses the current text (unparsable reads as 0), holds and returns it.
+    long double Value();
+    // Holds value at full precision and shows it with two decimals at most;
+    // Change() fires once, before returning, when the text differs.
+    void SetValue(long double value);
+
+    bool IsCalculatorOpen() const;
+    // What the field draws while it does not have the focus: grouped, zero as "0".
+    QString DrawnText() const;
+
+    void DropDown();
+    void CloseUp(bool accept);
+
+signals:
+    void Change();
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void actOnKey(QKeyEvent* event);
+    void typeText(const QString& typed);
+    void pasteText(const QString& pasted);
+    void calculatorKey(QKeyEvent* event);
+    void ensureCalculator();
+    void calculatorAccepted(long double result);
+    void calculatorCancelled();
+    void showDisplay(const QString& display);
+    void textWasChanged();
+    void setTextQuietly(const QString& text);
+    void rebuildText();
+    void updateDescription();
+    QString editText() const;
+    void buttonClicked();
+    void placeButton();
+
+    long double m_value = 0;
+    QToolButton* m_button = nullptr;
+    QPointer<PopupCalculator> m_calculator;
+    bool m_calculatorOpen = false;
+    QString m_textBeforeCalculator; // the edit text while the display is shown
+    bool m_quiet = false;           // rebuilds that must not raise Change()
+    bool m_retakingFocus = false;
+};
+
+} // namespace ruvello
