@@ -5,12 +5,15 @@
 #include "ModelScales.h"
 #include "SpeedFigure.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,19 +48,30 @@ std::vector<long double> RealisticMix()
     return values;
 }
 
-const std::vector<long double>& Inputs(int mix)
+enum class Mix
+{
+    Realistic,
+    SpeedsOnly
+};
+
+const char* MixName(Mix mix)
+{
+    return mix == Mix::Realistic ? "RealisticMix" : "SpeedsOnly";
+}
+
+const std::vector<long double>& Inputs(Mix mix)
 {
     static const std::vector<long double> realistic = RealisticMix();
     static const std::vector<long double> speeds = SpeedsOnly();
-    return mix == 0 ? realistic : speeds;
+    return mix == Mix::Realistic ? realistic : speeds;
 }
 
 // Large enough for %.1Lf of any value in the mixes (below 10^41).
 constexpr std::size_t SnprintfBuffer = 64;
 
-void BM_FormatSpeedFigure(benchmark::State& state)
+void BM_FormatSpeedFigure(benchmark::State& state, Mix mix)
 {
-    const std::vector<long double>& values = Inputs(static_cast<int>(state.range(0)));
+    const std::vector<long double>& values = Inputs(mix);
     for (auto _ : state) {
         for (const long double value : values) {
             std::string text = FormatSpeedFigure(value);
@@ -68,9 +82,9 @@ void BM_FormatSpeedFigure(benchmark::State& state)
 }
 
 // snprintf only writes into a buffer; the figure also builds its std::string.
-void BM_Snprintf(benchmark::State& state)
+void BM_Snprintf(benchmark::State& state, Mix mix)
 {
-    const std::vector<long double>& values = Inputs(static_cast<int>(state.range(0)));
+    const std::vector<long double>& values = Inputs(mix);
     char text[SnprintfBuffer];
     for (auto _ : state) {
         for (const long double value : values) {
@@ -82,8 +96,10 @@ void BM_Snprintf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
-BENCHMARK(BM_FormatSpeedFigure)->ArgName("speedsOnly")->Arg(0)->Arg(1);
-BENCHMARK(BM_Snprintf)->ArgName("speedsOnly")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_FormatSpeedFigure, RealisticMix, Mix::Realistic);
+BENCHMARK_CAPTURE(BM_Snprintf, RealisticMix, Mix::Realistic);
+BENCHMARK_CAPTURE(BM_FormatSpeedFigure, SpeedsOnly, Mix::SpeedsOnly);
+BENCHMARK_CAPTURE(BM_Snprintf, SpeedsOnly, Mix::SpeedsOnly);
 
 // The two rules agree below 10^15 (all digits of the integer part are in the
 // 18-digit string) except where the value lies at or next to a half at the
@@ -104,7 +120,7 @@ bool RulesAgree(long double value)
 
 void CheckAgreement()
 {
-    for (int mix = 0; mix < 2; ++mix) {
+    for (const Mix mix : {Mix::Realistic, Mix::SpeedsOnly}) {
         std::size_t compared = 0;
         std::size_t differences = 0;
         for (const long double value : Inputs(mix)) {
@@ -119,9 +135,8 @@ void CheckAgreement()
                                 FormatSpeedFigure(value).c_str(), text);
             }
         }
-        std::printf("%s: %zu of %zu values compared with snprintf, %zu differences\n",
-                    mix == 0 ? "realistic mix" : "speeds only", compared, Inputs(mix).size(),
-                    differences);
+        std::printf("%s: %zu of %zu values compared with snprintf, %zu differences\n", MixName(mix),
+                    compared, Inputs(mix).size(), differences);
     }
 }
 
@@ -129,6 +144,9 @@ void CheckAgreement()
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // A custom reporter does not follow --benchmark_color: colour only on a terminal.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -138,27 +156,21 @@ public:
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            m_rates[run.benchmark_name()] = rate->second.value;
+            // With repetitions the median, reported after the single runs, wins.
+            m_rates[run.run_name.str()] = rate->second.value;
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const char* mix : {"0", "1"}) {
-            double figure = 0;
-            double snprintf = 0;
-            for (const auto& [name, rate] : m_rates) {
-                const bool thisMix =
-                    name.find(std::string("speedsOnly:") + mix) != std::string::npos;
-                if (thisMix && name.starts_with("BM_FormatSpeedFigure"))
-                    figure = rate;
-                if (thisMix && name.starts_with("BM_Snprintf"))
-                    snprintf = rate;
-            }
-            if (figure > 0 && snprintf > 0)
-                std::printf("%s: FormatSpeedFigure / snprintf throughput = %.2f\n",
-                            mix[0] == '0' ? "realistic mix" : "speeds only", figure / snprintf);
+        for (const Mix mix : {Mix::Realistic, Mix::SpeedsOnly}) {
+            const std::string suffix = std::string("/") + MixName(mix);
+            const auto figure = m_rates.find("BM_FormatSpeedFigure" + suffix);
+            const auto snprintf = m_rates.find("BM_Snprintf" + suffix);
+            if (figure != m_rates.end() && snprintf != m_rates.end())
+                std::printf("%s: FormatSpeedFigure / snprintf throughput = %.2f\n", MixName(mix),
+                            figure->second / snprintf->second);
         }
     }
 
