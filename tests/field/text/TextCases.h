@@ -25,6 +25,11 @@ inline const SeparatorCase kSeparatorCases[] = {
     {"SwissGerman", {u'.', u'\''}},
 };
 
+inline void PrintTo(const SeparatorCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 // Writes a text given with English separators ('.' decimal, ',' thousands)
 // in the separators of a case.
 inline QString Localised(const char* english, Separators separators)
