@@ -325,9 +325,10 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste"))
+        // The menu's actions carry no names; the paste action is the one wired to paste().
+        if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste) &&
+            !disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
             continue;
-        disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
         connect(action, &QAction::triggered, this, [this] {
             DefaultErrorHandler::Guard([this] { pasteText(QGuiApplication::clipboard()->text()); });
         });

@@ -12,6 +12,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A shown, active window with two numeric fields at the designed size,
 // English separators, and recorders in place of the beep and the message box.
@@ -38,6 +44,10 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // Activation focused the first field; tests enter the fields themselves.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        events.clear();
     }
 
     void TearDown() override

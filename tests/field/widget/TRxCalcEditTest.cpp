@@ -1,5 +1,14 @@
 #include "FieldFixture.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QStyleOptionFrame>
+#include <QToolButton>
+
+using ruvello::Separators;
 using ruvello::TRxCalcEdit;
 
 namespace {
@@ -7,6 +16,8 @@ namespace {
 class Field : public FieldFixture
 {
 };
+
+// --- Change and KeyDown ---------------------------------------------------
 
 TEST_F(Field, TypingRaisesKeyDownThenChangeForEachKey)
 {
@@ -16,6 +27,377 @@ TEST_F(Field, TypingRaisesKeyDownThenChangeForEachKey)
                                    "Change field 10"}));
     EXPECT_EQ(field->Value(), 10.0L);
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(Field, EditingKeysRaiseChangeAndAreNotFiltered)
+{
+    enter(field);
+    type(QStringLiteral("1e5"));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete); // deleting may leave text that does not parse
+    EXPECT_EQ(field->text(), "e5");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "1e5");
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "");
+    QTest::keyClick(field, Qt::Key_Backspace); // nothing left: no change
+    EXPECT_EQ(events.filter("Change"),
+              QStringList({"Change field 1", "Change field 1e", "Change field 1e5",
+                           "Change field e5", "Change field 1e5", "Change field "}));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(Field, EnterIsReportedThenSwallowed)
+{
+    enter(field);
+    type(QStringLiteral("7"));
+    events.clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(events, QStringList({"KeyDown field 1000004", "KeyDown field 1000005"}));
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(Field, AssignmentRaisesChangeOnlyWhenTheTextChanges)
+{
+    field->SetValue(4.545454L);
+    EXPECT_EQ(events, QStringList({"Change field 4.55"})); // the new text, before SetValue returns
+    field->SetValue(4.545454L);                            // equal value
+    field->SetValue(4.5461L);                              // other value, same text
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(field->Value(), 4.55L); // reads go through the text
+    field->SetValue(0);
+    EXPECT_EQ(events.last(), "Change field ");
+    EXPECT_EQ(events.size(), 2);
+}
+
+TEST_F(Field, AssignmentFromInsideKeyDownReentersThroughTheOtherFieldsChange)
+{
+    // The window's back conversion: Enter in a scale field assigns the
+    // prototype field, whose change handler rewrites the scale field.
+    QObject::connect(field, &TRxCalcEdit::KeyDown, field, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            other->SetValue(field->Value() * 220);
+        events << QStringLiteral("KeyDown handler done");
+    });
+    QObject::connect(other, &TRxCalcEdit::Change, other,
+                     [this] { field->SetValue(other->Value() / 160); });
+    enter(field);
+    type(QStringLiteral("4.55"));
+    events.clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(events, QStringList({"KeyDown field 1000004", "Change other 1001",
+                                   "Change field 6.26", "KeyDown handler done"}));
+    EXPECT_EQ(field->text(), "6.26");
+    events.clear();
+    QTest::keyClick(field, Qt::Key_Return); // 6.26 * 220 = 1377.2: converts again
+    EXPECT_EQ(other->text(), "1377.2");
+    EXPECT_EQ(field->text(), "8.61");
+}
+
+TEST_F(Field, EscapeRestoresTheHeldValueAndSelectsAll)
+{
+    field->SetValue(4.545454L);
+    enter(field);
+    field->setCursorPosition(4);
+    type(QStringLiteral("\b\b1"));
+    EXPECT_EQ(field->text(), "4.1");
+    events.clear();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), "4.55");
+    EXPECT_EQ(field->selectedText(), "4.55");
+    QTest::keyClick(field, Qt::Key_Escape); // same text again: no change
+    EXPECT_EQ(events,
+              QStringList({"KeyDown field 1000000", "Change field 4.55", "KeyDown field 1000000"}));
+}
+
+// --- Typing rule ----------------------------------------------------------
+
+struct TypingCase
+{
+    const char* name;
+    Separators separators;
+    const char* start;
+    int cursor; // -1: all selected
+    const char* typed;
+    const char* expected;
+    int beeps;
+};
+
+class Typing : public FieldFixture, public ::testing::WithParamInterface<TypingCase>
+{
+};
+
+TEST_P(Typing, KeepsTheTextANumberWithTwoDecimalsAtMost)
+{
+    const TypingCase& c = GetParam();
+    ruvello::LocaleSeparators::Set(c.separators);
+    enter(field);
+    field->setText(QString::fromUtf8(c.start));
+    if (c.cursor < 0)
+        field->selectAll();
+    else
+        field->setCursorPosition(c.cursor);
+    events.clear();
+    type(QString::fromUtf8(c.typed));
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(beeps, c.beeps);
+    if (c.beeps > 0 && QString::fromUtf8(c.expected) == QString::fromUtf8(c.start)) {
+        EXPECT_TRUE(events.filter("Change").isEmpty()) << "a refused key changed the text";
+    }
+}
+
+constexpr Separators kEnglish{u'.', u','};
+constexpr Separators kGerman{u',', u'.'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, Typing,
+    ::testing::Values(
+        // name                    separators start     cursor typed   expected  beeps
+        TypingCase{"ThirdDecimalRefused", kEnglish, "4.55", 4, "5", "4.55", 1},
+        TypingCase{"CommaKeyEntersDecimal", kEnglish, "", 0, "4,5", "4.5", 0},
+        TypingCase{"FullStopKeyEntersComma", kGerman, "", 0, "4.5", "4,5", 0},
+        TypingCase{"SecondDecimalRefused", kEnglish, "4.5", 3, ".", "4.5", 1},
+        TypingCase{"BlankInsideRefused", kEnglish, "12", 1, " ", "12", 1},
+        TypingCase{"BlankAtEitherEnd", kEnglish, "12", 2, " ", "12 ", 0},
+        TypingCase{"LetterRefused", kEnglish, "12", 2, "x", "12", 1},
+        TypingCase{"SelectionReplaced", kEnglish, "4.55", -1, "7", "7", 0},
+        TypingCase{"DecimalBeforeTwoDigitsRefused", kEnglish, "4555", 1, ".", "4555", 1},
+        TypingCase{"ExponentTyped", kEnglish, "", 0, "-1e-5", "-1e-5", 0},
+        TypingCase{"ThirdDecimalAfterExponent", kEnglish, "1.25", 4, "e3", "1.25e3", 0},
+        TypingCase{"ThousandsSeparatorRefused", kGerman, "1", 1, "'", "1", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Field, InputMethodTextFollowsTheTypingRule)
+{
+    enter(field);
+    field->setText(QStringLiteral("4.5"));
+    field->setCursorPosition(3);
+    QInputMethodEvent refused;
+    refused.setCommitString(QStringLiteral("x"));
+    QApplication::sendEvent(field, &refused);
+    EXPECT_EQ(field->text(), "4.5");
+    EXPECT_EQ(beeps, 1);
+    QInputMethodEvent accepted;
+    accepted.setCommitString(QStringLiteral("1"));
+    QApplication::sendEvent(field, &accepted);
+    EXPECT_EQ(field->text(), "4.51");
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(Field, RefusesDroppedText)
+{
+    EXPECT_FALSE(field->acceptDrops());
+}
+
+// --- Paste ----------------------------------------------------------------
+
+struct PasteKey
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class Paste : public FieldFixture, public ::testing::WithParamInterface<PasteKey>
+{
+protected:
+    void paste(const QString& clip)
+    {
+        QGuiApplication::clipboard()->setText(clip);
+        QTest::keyClick(field, GetParam().key, GetParam().modifiers);
+    }
+};
+
+TEST_P(Paste, TextThatDoesNotParseIsTakenBackWithABeep)
+{
+    enter(field);
+    type(QStringLiteral("12"));
+    events.clear();
+    paste(QStringLiteral("x3"));
+    EXPECT_EQ(events.filter("Change"), QStringList({"Change field 12x3", "Change field 12"}));
+    EXPECT_EQ(field->selectedText(), "12");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(Paste, NumberIsTakenEvenWithThreeDecimalsOrGrouping)
+{
+    enter(field);
+    paste(QStringLiteral("1,234.567"));
+    EXPECT_EQ(field->text(), "1,234.567");
+    EXPECT_EQ(events.filter("Change").size(), 1);
+    EXPECT_EQ(beeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, Paste,
+                         ::testing::Values(PasteKey{"CtrlV", Qt::Key_V, Qt::ControlModifier},
+                                           PasteKey{"ShiftInsert", Qt::Key_Insert,
+                                                    Qt::ShiftModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Field, ContextMenuPasteFollowsThePasteRule)
+{
+    enter(field);
+    type(QStringLiteral("12"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* pasteAction = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().contains(QStringLiteral("Paste")))
+            pasteAction = action;
+    }
+    ASSERT_NE(pasteAction, nullptr);
+    pasteAction->trigger();
+    menu->close();
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(beeps, 1);
+}
+
+// --- Focus ----------------------------------------------------------------
+
+TEST_F(Field, EnteringRebuildsAndSelectsAllWithoutChange)
+{
+    field->SetValue(1234.5L);
+    enter(other);
+    events.clear();
+    enter(field);
+    EXPECT_EQ(field->text(), "1234.5");
+    EXPECT_EQ(field->selectedText(), "1234.5");
+    enter(other);
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(field->hasSelectedText()); // a click places the caret instead
+    EXPECT_TRUE(events.isEmpty());
+}
+
+struct LeavingCase
+{
+    const char* name;
+    const char* typed;
+    const char* text;
+    long double value;
+};
+
+class Leaving : public FieldFixture, public ::testing::WithParamInterface<LeavingCase>
+{
+};
+
+TEST_P(Leaving, ParsesAndRebuildsWithoutChange)
+{
+    const LeavingCase& c = GetParam();
+    field->SetValue(99); // something to be replaced
+    enter(field);
+    type(QString::fromUtf8(c.typed));
+    events.clear();
+    enter(other);
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(field->Value(), c.value);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, Leaving,
+                         ::testing::Values(LeavingCase{"TrailingZeroDecimal", "5.0", "5", 5.0L},
+                                           LeavingCase{"TrailingZero", "4.50", "4.5", 4.5L},
+                                           LeavingCase{"BlanksAndBareSeparator", " 7. ", "7", 7.0L},
+                                           LeavingCase{"Exponent", "1e3", "1000", 1000.0L},
+                                           LeavingCase{"LoneMinus", "-", "", 0.0L}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Field, LeavingWithTextThatDoesNotParseKeepsTheFocusAndReports)
+{
+    field->SetValue(7);
+    enter(field);
+    type(QStringLiteral("1e5 "));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    events.clear();
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"})); // normalised
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), "e5 ");
+    EXPECT_TRUE(events.isEmpty());
+    QTest::keyClick(field, Qt::Key_Escape); // back to the held value
+    EXPECT_EQ(field->text(), "7");
+}
+
+// --- Look -----------------------------------------------------------------
+
+// The columns of the field's inner area that hold the text's ink.
+std::pair<int, int> inkColumns(TRxCalcEdit* edit)
+{
+    const QImage image = edit->grab().toImage();
+    const QColor text = edit->palette().color(QPalette::Text);
+    int first = image.width();
+    int last = -1;
+    for (int x = 3; x < image.width() - 24; ++x) {
+        for (int y = 4; y < image.height() - 4; ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.lightness() - text.lightness()) < 100) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(Field, DrawsGroupedAndRightAlignedWhileUnfocused)
+{
+    field->SetValue(1234567.891L);
+    EXPECT_EQ(field->DrawnText(), "1,234,567.89");
+    EXPECT_EQ(field->text(), "1234567.89");
+    field->SetValue(0);
+    EXPECT_EQ(field->DrawnText(), "0");
+    EXPECT_EQ(field->text(), "");
+
+    field->SetValue(5);
+    const auto [unfocusedFirst, unfocusedLast] = inkColumns(field);
+    enter(field);
+    field->deselect();
+    const auto [focusedFirst, focusedLast] = inkColumns(field);
+    ASSERT_LE(unfocusedFirst, unfocusedLast) << "nothing drawn";
+    ASSERT_LE(focusedFirst, focusedLast) << "nothing drawn";
+    EXPECT_GT(unfocusedFirst, field->width() / 2);
+    EXPECT_LT(focusedLast, field->width() / 2);
+}
+
+TEST_F(Field, ButtonAtTheRightEndDoesNotTakeFocusAndTextFits)
+{
+    auto* button = field->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->width(), 20);
+    EXPECT_GE(button->x() + button->width(), field->width() - 3);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_FALSE(button->icon().pixmap(QSize(14, 12), QIcon::Disabled).isNull());
+
+    QStyleOptionFrame panel;
+    panel.initFrom(field);
+    panel.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, field);
+    const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
+    EXPECT_GE(inside.height(), field->fontMetrics().height()) << "text clipped at 21 pixels";
+}
+
+TEST_F(Field, AccessibleTextIsTheEditTextAndDescriptionTheDrawnForm)
+{
+    field->setAccessibleName(QStringLiteral("G size"));
+    field->SetValue(4444.444L);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "G size");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "4444.44");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "4,444.44");
+    enter(field);
+    type(QStringLiteral("12345"));
+    EXPECT_EQ(accessible->text(QAccessible::Value), "12345");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "12,345");
 }
 
 } // namespace
