@@ -1,0 +1,377 @@
+"""Drives the real program in a private X server and reads it back through AT-SPI.
+
+A Session starts, in this order, an Xvfb on a display it picks itself, a private
+D-Bus session bus, the accessibility bus launcher and the program, and stops
+them all again, whatever happens. Keystrokes and clicks go through XTEST
+(xdotool), as a user's would; values come back through the accessibility
+interface only, never from the program's own output.
+
+AT-SPI connects once per process, so a process holds at most one Session.
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import warnings
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE
+
+# Generous enough for a sanitizer build on a loaded machine; polls end early.
+START_TIMEOUT = 30.0
+WAIT_TIMEOUT = 5.0
+POLL_INTERVAL = 0.01
+
+ATSPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+class MissingTool(Exception):
+    """A tool the session needs is not installed; the test is skipped."""
+
+
+def missing_tools():
+    """Names of the tools a session needs that this machine lacks."""
+    # PyGObject and pyatspi warn about their own internals on import and use.
+    warnings.filterwarnings("ignore", category=ImportWarning)
+    warnings.filterwarnings("ignore", category=DeprecationWarning)
+    missing = [tool for tool in ("Xvfb", "xdotool", "dbus-daemon") if not shutil.which(tool)]
+    if not os.access(ATSPI_BUS_LAUNCHER, os.X_OK):
+        missing.append("at-spi-bus-launcher (at-spi2-core)")
+    for module, package in (("Xlib", "python3-xlib"), ("pyatspi", "python3-pyatspi")):
+        try:
+            __import__(module)
+        except ImportError:
+            missing.append(package)
+    return missing
+
+
+def wait_until(read, expected, timeout=WAIT_TIMEOUT):
+    """Polls read() until it returns expected; returns the last value read.
+
+    Keystrokes reach the program asynchronously, so every check polls."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = read()
+        except Exception as error:  # an object can vanish while a window closes
+            value = error
+        if value == expected or time.monotonic() > deadline:
+            return value
+        time.sleep(POLL_INTERVAL)
+
+
+def _read_line(fd, timeout, what):
+    """Reads one line from a pipe that a child writes when it is ready."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            raise TimeoutError(f"{what} did not start within {timeout:.0f} s")
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            raise RuntimeError(f"{what} exited before it was ready")
+        data += chunk
+    return data.decode().strip()
+
+
+def _become_subreaper():
+    """Orphaned grandchildren (the accessibility bus and its registry) become
+    ours rather than init's, so that they can be reaped, not left as zombies."""
+    PR_SET_CHILD_SUBREAPER = 36
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
+def _reap_orphans(timeout=3.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            time.sleep(POLL_INTERVAL)
+
+
+class Session:
+    """One private X server with its own buses, and the program running in it."""
+
+    def __init__(self, program, locale="en_US.UTF-8"):
+        self.program = program
+        self.locale = locale
+        self._children = []  # (name, Popen), stopped in reverse order
+        self._dir = None
+        self.display = None
+        self.process = None
+        self.x = None
+        self.app = None
+
+    # -- lifecycle ---------------------------------------------------------
+
+    def __enter__(self):
+        missing = missing_tools()
+        if missing:
+            raise MissingTool("not installed: " + ", ".join(missing))
+        _become_subreaper()
+        self._dir = tempfile.mkdtemp(prefix="ruvello-xvfb-")
+        os.chmod(self._dir, 0o700)
+        try:
+            self._start_x()
+            self._start_buses()
+            self._start_program()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
+        for name, child in reversed(self._children):
+            self._stop(child)
+        self._children.clear()
+        _reap_orphans()
+        if self._dir:
+            shutil.rmtree(self._dir, ignore_errors=True)
+            self._dir = None
+
+    @staticmethod
+    def _stop(child):
+        # Each child leads its own process group, which holds what it spawned
+        # (the accessibility bus's daemon and registry): end the whole group.
+        for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+            try:
+                os.killpg(child.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                child.wait(timeout=grace)
+                # The leader is gone; give the rest of its group the signal too.
+                os.killpg(child.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                break
+            except subprocess.TimeoutExpired:
+                continue
+            break
+
+    def _spawn(self, name, argv, env, **kwargs):
+        log = open(os.path.join(self._dir, name + ".log"), "wb")
+        child = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=kwargs.pop("stdout", log), stderr=log,
+                                 start_new_session=True, **kwargs)
+        log.close()
+        self._children.append((name, child))
+        return child
+
+    def log(self, name):
+        """The stderr of a child, for a failure message."""
+        try:
+            with open(os.path.join(self._dir, name + ".log"), "rb") as f:
+                return f.read().decode(errors="replace")[-4000:]
+        except (OSError, TypeError):
+            return ""
+
+    def _base_env(self):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("XDG_", "DBUS_", "AT_SPI", "WAYLAND", "QT_", "LC_"))}
+        env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self._dir)
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def _start_x(self):
+        # -displayfd lets Xvfb take a free display itself (no race with tests
+        # running in parallel) and tells us the number once it accepts clients.
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-screen", "0", "1024x768x24", "-nocursor"],
+                        env=dict(os.environ), pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            self.display = ":" + _read_line(read_end, START_TIMEOUT, "Xvfb")
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        from Xlib import display
+        self.x = display.Display(self.display)
+        self._atom = lambda name: self.x.intern_atom(name)
+
+    def _start_buses(self):
+        env = self._base_env()
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                 f"--print-address={write_end}"],
+                        env=env, pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            self.bus_address = _read_line(read_end, START_TIMEOUT, "dbus-daemon")
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        self.env = env
+        self._spawn("atspi", [ATSPI_BUS_LAUNCHER, "--launch-immediately"], env=env)
+        # pyatspi finds its bus from the environment when it is first imported.
+        for key in [k for k in os.environ if k.startswith(("AT_SPI", "DBUS_SESSION"))]:
+            del os.environ[key]
+        os.environ["DISPLAY"] = self.display
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+
+    def _start_program(self):
+        env = dict(self.env)
+        env.update(QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_XCB_GL_INTEGRATION="none",
+                   LANG=self.locale, LC_ALL=self.locale)
+        self.process = self._spawn("program", [self.program], env=env)
+
+    # -- X windows ---------------------------------------------------------
+
+    def windows(self):
+        """The program's mapped top-level windows as {window: title}.
+
+        There is no window manager, so top-level windows are the root's children."""
+        from Xlib import X, error
+        found = {}
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                pid = window.get_full_property(self._atom("_NET_WM_PID"), X.AnyPropertyType)
+                if not pid or pid.value[0] != self.process.pid:
+                    continue
+                title = window.get_full_property(self._atom("_NET_WM_NAME"),
+                                                 self._atom("UTF8_STRING"))
+                found[window] = title.value.decode() if title else window.get_wm_name()
+            except error.BadWindow:
+                continue
+        return found
+
+    def wait_for_window(self, title, exclude=(), timeout=START_TIMEOUT):
+        """Polls tightly until a window of the program with this title is mapped."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for window, name in self.windows().items():
+                if name == title and window.id not in exclude:
+                    return window
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program exited with status {self.process.returncode}"
+                                     f" before showing '{title}':\n{self.log('program')}")
+            time.sleep(POLL_INTERVAL)
+        raise AssertionError(f"no window '{title}' within {timeout:.0f} s; mapped: "
+                             f"{sorted(self.windows().values())}\n{self.log('program')}")
+
+    def focus(self, window):
+        """Gives the keyboard focus to a window, as a window manager would."""
+        from Xlib import X
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.x.sync()
+
+    def close_window(self, window):
+        """Asks the program to close a window the way a window manager does."""
+        from Xlib import X
+        from Xlib.protocol import event
+        message = event.ClientMessage(
+            window=window, client_type=self._atom("WM_PROTOCOLS"),
+            data=(32, [self._atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.x.sync()
+
+    # -- input -------------------------------------------------------------
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=WAIT_TIMEOUT,
+                       stdout=subprocess.DEVNULL)
+
+    def key(self, *keys):
+        """Presses keys by their X names: 'Tab', 'ctrl+Tab', 'Return'."""
+        self._xdotool("key", "--delay", "20", *keys)
+
+    def type(self, text):
+        self._xdotool("type", "--delay", "20", text)
+
+    def click(self, accessible):
+        """Clicks the middle of an accessible object with the real pointer."""
+        import pyatspi
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self._xdotool("mousemove", str(extents.x + extents.width // 2),
+                      str(extents.y + extents.height // 2), "click", "1")
+
+    # -- accessibility -----------------------------------------------------
+
+    def application(self, timeout=START_TIMEOUT):
+        """The program's AT-SPI application, found by its process id."""
+        if self.app is None:
+            import pyatspi
+            from gi.repository import Atspi
+            deadline = time.monotonic() + timeout
+            while self.app is None:
+                for app in pyatspi.Registry.getDesktop(0):
+                    if app is not None and app.get_process_id() == self.process.pid:
+                        # Figures and descriptions change under us: never cache them.
+                        app.set_cache_mask(Atspi.Cache.NONE)
+                        self.app = app
+                        break
+                else:
+                    if time.monotonic() > deadline:
+                        raise AssertionError("the program never appeared on the accessibility"
+                                             f" bus\n{self.log('program')}")
+                    time.sleep(0.05)
+        return self.app
+
+    def find(self, name, role=None, within=None, timeout=WAIT_TIMEOUT):
+        """Polls for the first showing object with this accessible name."""
+        import pyatspi
+        root = within or self.application()
+        deadline = time.monotonic() + timeout
+
+        def matches(obj):
+            return (obj is not None and obj.name == name
+                    and (role is None or obj.getRole() == role))
+        while True:
+            obj = pyatspi.findDescendant(root, matches, breadth_first=True)
+            if obj is not None or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        if obj is None:
+            raise AssertionError(f"no accessible object named '{name}'")
+        return obj
+
+    @staticmethod
+    def text(obj):
+        """The object's text (a field's edit text), read live."""
+        return obj.queryText().getText(0, -1)
+
+    @staticmethod
+    def description(obj):
+        obj.clearCache()
+        return obj.description
+
+    @staticmethod
+    def has_state(obj, state):
+        obj.clearCache()
+        return obj.getState().contains(state)
+
+    def focused(self):
+        """The name of the object that has the keyboard focus, or None."""
+        import pyatspi
+        obj = pyatspi.findDescendant(
+            self.application(), lambda o: o is not None and self.has_state(o, pyatspi.STATE_FOCUSED))
+        return None if obj is None else obj.name

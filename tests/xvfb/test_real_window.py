@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""The real program in a real X window, typed into with real keystrokes.
+
+Each test starts its own Xvfb, buses and program (AT-SPI binds a process to
+one bus), so run one test per process:
+    test_real_window.py --program build/ui/ruvello RealWindowTest.test_startup_and_close
+ctest does that for every test. Expected figures were worked out by hand from
+the scale table (Z 1:220 ... G 1:22.5; 1 km/h = 100000/3600 cm/s).
+"""
+
+import argparse
+import sys
+import unittest
+
+import realwindow
+from realwindow import Session, wait_until
+
+PROGRAM = None
+ENGLISH = "en_US.UTF-8"
+GERMAN = "de_DE.UTF-8"
+
+SCALES = ("Z", "N", "TT", "H0", "0", "1", "G")
+SIZE_FIELDS = tuple(f"{scale} size" for scale in SCALES)
+SPEED_FIGURES = tuple(f"{scale} speed" for scale in SCALES)
+OVERFLOW = "Überlauf bei Gleitkomma-Operation."
+
+
+class RealWindowTest(unittest.TestCase):
+
+    def start(self, locale=ENGLISH):
+        try:
+            session = Session(PROGRAM, locale).__enter__()
+        except realwindow.MissingTool as missing:
+            self.skipTest(str(missing))
+        self.addCleanup(session.close)
+        self.session = session
+        self.window = session.wait_for_window("Ruvello")
+        session.focus(self.window)
+        session.application()
+        return session
+
+    def assertReads(self, names, expected, read=Session.text):
+        """Each named object reads (polled) the expected value, row by row."""
+        objects = [self.session.find(name) for name in names]
+        timeout = realwindow.WAIT_TIMEOUT
+        for name, obj, value in zip(names, objects, expected):
+            with self.subTest(name):
+                actual = wait_until(lambda: read(obj), value, timeout)
+                if actual != value:
+                    timeout = 0.5  # the rest have had their time already
+                self.assertEqual(actual, value)
+
+    def assertFocusOn(self, name):
+        self.assertEqual(wait_until(self.session.focused, name), name)
+
+    def pageShowing(self):
+        """The tab list is named after its current page."""
+        import pyatspi
+        return self.session.find("Size - Scale", pyatspi.ROLE_PAGE_TAB).parent.name
+
+    # -- start-up and closing ----------------------------------------------
+
+    def test_startup_and_close(self):
+        import pyatspi
+        s = self.start()
+        # Only the main window: the About box is created hidden.
+        self.assertEqual(list(s.windows().values()), ["Ruvello"])
+        self.assertEqual(self.pageShowing(), "Size - Scale")
+        self.assertTrue(s.has_state(s.find("Original size"), pyatspi.STATE_SHOWING))
+        self.assertFalse(s.has_state(s.find("Original speed"), pyatspi.STATE_SHOWING))
+        self.assertReads(SIZE_FIELDS, ["0"] * 7, read=Session.description)
+        self.assertReads(SPEED_FIGURES, ["0.0"] * 7, read=Session.description)
+        # The tabs hold the focus, so the first Tab reaches the prototype size.
+        s.key("Tab")
+        self.assertFocusOn("Original size")
+
+        s.close_window(self.window)
+        try:
+            status = s.process.wait(timeout=5)
+        except realwindow.subprocess.TimeoutExpired:
+            self.fail("the program still runs 5 s after its window was closed")
+        self.assertEqual(status, 0, s.log("program"))
+
+    # -- size page -----------------------------------------------------------
+
+    def test_size_forward_then_back_from_z(self):
+        s = self.start()
+        s.key("Tab")
+        s.type("1000")
+        self.assertReads(SIZE_FIELDS,
+                         ["4.55", "6.25", "8.33", "11.49", "22.22", "31.25", "44.44"])
+
+        # Z's 4.55 is what flows back: 4.55 * 220 = 1001, and every scale follows.
+        s.key("Tab")
+        self.assertFocusOn("Z size")
+        s.key("Return")
+        self.assertReads(["Original size"], ["1001"])
+        self.assertReads(["Original size"], ["1,001"], read=Session.description)
+        self.assertReads(SIZE_FIELDS,
+                         ["4.55", "6.26", "8.34", "11.51", "22.24", "31.28", "44.49"])
+
+    def test_size_in_comma_locale(self):
+        s = self.start(GERMAN)
+        s.key("Tab")
+        s.type("1000.5")  # the full stop key enters the locale's comma
+        self.assertReads(["Original size"], ["1000,5"])
+        self.assertReads(SIZE_FIELDS,
+                         ["4,55", "6,25", "8,34", "11,5", "22,23", "31,27", "44,47"])
+        s.key("Tab")
+        self.assertFocusOn("Z size")
+        self.assertReads(["Original size", "G size"], ["1.000,5", "44,47"],
+                         read=Session.description)
+
+    # -- speed page ----------------------------------------------------------
+
+    def test_speed_figures_follow_each_keystroke(self):
+        s = self.start()
+        s.key("ctrl+Tab")
+        self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"), "Speed - Scale")
+        s.key("Tab")
+        self.assertFocusOn("Original speed")
+        for typed, figures in (
+                ("1", ["0.1", "0.2", "0.2", "0.3", "0.6", "0.9", "1.2"]),
+                ("0", ["1.3", "1.7", "2.3", "3.2", "6.2", "8.7", "12.3"]),
+                ("0", ["12.6", "17.4", "23.1", "31.9", "61.7", "86.8", "123.5"])):
+            s.type(typed)
+            self.assertReads(SPEED_FIGURES, figures, read=Session.description)
+        self.assertReads(["Original speed"], ["100"])
+
+    def test_speed_in_comma_locale_keeps_full_stop_in_figures(self):
+        s = self.start(GERMAN)
+        s.key("ctrl+Tab")
+        s.key("Tab")
+        self.assertFocusOn("Original speed")
+        s.type("12.5")
+        self.assertReads(["Original speed"], ["12,5"])
+        # 12.5 km/h = 347.2 cm/s at full size.
+        self.assertReads(SPEED_FIGURES, ["1.6", "2.2", "2.9", "4.0", "7.7", "10.9", "15.4"],
+                         read=Session.description)
+
+    # -- error box and About box ----------------------------------------------
+
+    def test_overflow_shows_error_box_and_program_goes_on(self):
+        import pyatspi
+        s = self.start()
+        s.key(*["Tab"] * 8)
+        self.assertFocusOn("G size")
+        s.type("1e4932")  # times 22.5 exceeds the extended range
+        s.key("Return")
+
+        box = s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10)
+        dialog = s.find("Ruvello", pyatspi.ROLE_ALERT, within=s.application())
+        message = s.find(OVERFLOW, within=dialog)
+        self.assertIsNotNone(message)
+        self.assertReads(["Original size"], [""])  # left unchanged at 0
+
+        s.focus(box)
+        s.key("Return")
+        shown = wait_until(lambda: box.id in {window.id for window in s.windows()}, False)
+        self.assertFalse(shown, "Return did not close the error box")
+        self.assertIsNone(s.process.poll(), "the program ended after the error box")
+        self.assertEqual(list(s.windows().values()), ["Ruvello"])
+
+        # Still working: G 10 converts back to 10 * 22.5 = 225.
+        s.focus(self.window)
+        self.assertFocusOn("G size")
+        s.key("ctrl+a")
+        s.type("10")
+        s.key("Return")
+        self.assertReads(["Original size"], ["225"])
+
+    def test_info_button_opens_about_box_closed_by_enter(self):
+        import pyatspi
+        s = self.start()
+        s.key("ctrl+Tab")
+        self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"), "Speed - Scale")
+        s.click(s.find("Info", pyatspi.ROLE_PUSH_BUTTON))
+
+        about = s.find("Info", pyatspi.ROLE_DIALOG)
+        self.assertIsNotNone(s.find("OK", pyatspi.ROLE_PUSH_BUTTON, within=about))
+        windows = wait_until(lambda: len(s.windows()), 2)
+        self.assertEqual(windows, 2)
+        box = next(w for w in s.windows() if w.id != self.window.id)
+        s.focus(box)
+        s.key("Return")
+        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                         ["Ruvello"])
+        self.assertIsNone(s.process.poll())
+
+
+def main():
+    global PROGRAM
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the built ruvello")
+    options, rest = parser.parse_known_args()
+    PROGRAM = options.program
+    program = unittest.main(argv=[sys.argv[0], *rest], exit=False)
+    result = program.result
+    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(realwindow.SKIP)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
