@@ -1,3 +1,4 @@
+#include "LocaleSeparators.h"
 #include "TRxCalcEdit.h"
 #include "WindowFixture.h"
 

@@ -6,6 +6,7 @@
 #include "SystemBeep.h"
 #include "TRxCalcEdit.h"
 
+#include <QTabWidget>
 #include <QTest>
 
 using namespace ruvello;
