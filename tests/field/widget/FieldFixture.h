@@ -84,6 +84,7 @@ protected:
         QTest::keyClicks(target ? target : field, keys);
     }
 
+public: // also for the table rows of derived tests
     std::unique_ptr<QWidget> window;
     ruvello::TRxCalcEdit* field = nullptr;
     ruvello::TRxCalcEdit* other = nullptr;
