@@ -112,6 +112,7 @@ class Session:
         self.process = None
         self.x = None
         self.app = None
+        self._named = {}
 
     # -- lifecycle ---------------------------------------------------------
 
@@ -321,6 +322,8 @@ class Session:
         if self.app is None:
             import pyatspi
             from gi.repository import Atspi
+            # A hung program fails a call in seconds, not after D-Bus's 25 s.
+            Atspi.set_timeout(5000, 15000)
             deadline = time.monotonic() + timeout
             while self.app is None:
                 for app in pyatspi.Registry.getDesktop(0):
@@ -353,6 +356,22 @@ class Session:
         if obj is None:
             raise AssertionError(f"no accessible object named '{name}'")
         return obj
+
+    def named(self, name, timeout=WAIT_TIMEOUT):
+        """The main window's object with this accessible name, found once.
+
+        One walk indexes the whole tree; a tree walk costs a D-Bus call per node."""
+        import pyatspi
+        deadline = time.monotonic() + timeout
+        while name not in self._named:
+            for obj in pyatspi.findAllDescendants(self.application(), lambda o: o is not None):
+                self._named.setdefault(obj.name, obj)
+            if name in self._named or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        if name not in self._named:
+            raise AssertionError(f"no accessible object named '{name}'")
+        return self._named[name]
 
     @staticmethod
     def text(obj):

@@ -2,9 +2,9 @@
 """The real program in a real X window, typed into with real keystrokes.
 
 Each test starts its own Xvfb, buses and program (AT-SPI binds a process to
-one bus), so run one test per process:
-    test_real_window.py --program build/ui/ruvello RealWindowTest.test_startup_and_close
-ctest does that for every test. Expected figures were worked out by hand from
+one bus), so each runs in a process of its own:
+    test_real_window.py --program build/ui/ruvello [RealWindowTest.test_startup_and_close]
+Without a test name every test runs, one process each; ctest names them singly. Expected figures were worked out by hand from
 the scale table (Z 1:220 ... G 1:22.5; 1 km/h = 100000/3600 cm/s).
 """
 
@@ -41,7 +41,7 @@ class RealWindowTest(unittest.TestCase):
 
     def assertReads(self, names, expected, read=Session.text):
         """Each named object reads (polled) the expected value, row by row."""
-        objects = [self.session.find(name) for name in names]
+        objects = [self.session.named(name) for name in names]
         timeout = realwindow.WAIT_TIMEOUT
         for name, obj, value in zip(names, objects, expected):
             with self.subTest(name):
@@ -61,8 +61,8 @@ class RealWindowTest(unittest.TestCase):
     # -- start-up and closing ----------------------------------------------
 
     def test_startup_and_close(self):
-        import pyatspi
         s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
         # Only the main window: the About box is created hidden.
         self.assertEqual(list(s.windows().values()), ["Ruvello"])
         self.assertEqual(self.pageShowing(), "Size - Scale")
@@ -141,18 +141,21 @@ class RealWindowTest(unittest.TestCase):
     # -- error box and About box ----------------------------------------------
 
     def test_overflow_shows_error_box_and_program_goes_on(self):
-        import pyatspi
         s = self.start()
-        s.key(*["Tab"] * 8)
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("1000")
+        self.assertReads(["G size"], ["44.44"])
+        s.key(*["Tab"] * 7)
         self.assertFocusOn("G size")
         s.type("1e4932")  # times 22.5 exceeds the extended range
         s.key("Return")
 
         box = s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10)
-        dialog = s.find("Ruvello", pyatspi.ROLE_ALERT, within=s.application())
-        message = s.find(OVERFLOW, within=dialog)
-        self.assertIsNotNone(message)
-        self.assertReads(["Original size"], [""])  # left unchanged at 0
+        alert = s.find("Ruvello", pyatspi.ROLE_ALERT)
+        self.assertEqual(s.find(OVERFLOW, within=alert).getRole(), pyatspi.ROLE_LABEL)
+        # The conversion stopped before it reached orig, so nothing moved.
+        self.assertReads(["Original size", "Z size"], ["1000", "4.55"])
 
         s.focus(box)
         s.key("Return")
@@ -161,17 +164,17 @@ class RealWindowTest(unittest.TestCase):
         self.assertIsNone(s.process.poll(), "the program ended after the error box")
         self.assertEqual(list(s.windows().values()), ["Ruvello"])
 
-        # Still working: G 10 converts back to 10 * 22.5 = 225.
+        # Still working: G 10 converts back to 10 * 22.5 = 225, and Z follows.
         s.focus(self.window)
         self.assertFocusOn("G size")
         s.key("ctrl+a")
         s.type("10")
         s.key("Return")
-        self.assertReads(["Original size"], ["225"])
+        self.assertReads(["Original size", "Z size", "G size"], ["225", "1.02", "10"])
 
     def test_info_button_opens_about_box_closed_by_enter(self):
-        import pyatspi
         s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
         s.key("ctrl+Tab")
         self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"), "Speed - Scale")
         s.click(s.find("Info", pyatspi.ROLE_PUSH_BUTTON))
@@ -188,14 +191,27 @@ class RealWindowTest(unittest.TestCase):
         self.assertIsNone(s.process.poll())
 
 
+def run_each_in_own_process(program):
+    """Without a test name, runs every test, each in a process of its own."""
+    import subprocess
+    names = [test.id().split(".", 1)[1] for test in
+             unittest.defaultTestLoader.loadTestsFromTestCase(RealWindowTest)]
+    failed = [name for name in names
+              if subprocess.run([sys.executable, __file__, "--program", program, name]).returncode
+              not in (0, realwindow.SKIP)]
+    print(f"{len(names) - len(failed)} of {len(names)} passed or skipped", *failed, sep="\n")
+    return 1 if failed else 0
+
+
 def main():
     global PROGRAM
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the built ruvello")
     options, rest = parser.parse_known_args()
     PROGRAM = options.program
-    program = unittest.main(argv=[sys.argv[0], *rest], exit=False)
-    result = program.result
+    if not [arg for arg in rest if not arg.startswith("-")]:
+        sys.exit(run_each_in_own_process(PROGRAM))
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False).result
     if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
         sys.exit(realwindow.SKIP)
     sys.exit(0 if result.wasSuccessful() else 1)
