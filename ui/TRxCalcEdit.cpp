@@ -368,6 +368,14 @@ void TRxCalcEdit::changeEvent(QEvent* event)
         CloseUp(false);
     if (event->type() == QEvent::StyleChange)
         placeButton();
+    if (event->type() == QEvent::LocaleChange) {
+        // The separators were read again: an unfocused field shows the same
+        // number in the new ones. Typing in progress is left as it is.
+        if (!hasFocus() && !m_calculatorOpen)
+            rebuildText();
+        updateDescription();
+        update();
+    }
 }
 
 void TRxCalcEdit::hideEvent(QHideEvent* event)

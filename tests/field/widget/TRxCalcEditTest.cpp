@@ -400,4 +400,22 @@ TEST_F(Field, AccessibleTextIsTheEditTextAndDescriptionTheDrawnForm)
     EXPECT_EQ(accessible->text(QAccessible::Description), "12,345");
 }
 
+TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
+{
+    field->SetValue(1234.5L);
+    other->SetValue(2.25L);
+    enter(other);
+    other->home(false);
+    type(QStringLiteral("1"), other); // typing in progress stays as typed
+    events.clear();
+    ruvello::LocaleSeparators::Set({u',', u'.'});
+    QEvent localeChange(QEvent::LocaleChange);
+    QApplication::sendEvent(field, &localeChange);
+    QApplication::sendEvent(other, &localeChange);
+    EXPECT_EQ(field->text(), "1234,5");
+    EXPECT_EQ(field->accessibleDescription(), "1.234,5");
+    EXPECT_EQ(other->text(), "12.25");
+    EXPECT_TRUE(events.isEmpty());
+}
+
 } // namespace
