@@ -15,6 +15,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import warnings
@@ -79,14 +80,30 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def _become_subreaper():
-    """Orphaned grandchildren (the accessibility bus and its registry) become
-    ours rather than init's, so that they can be reaped, not left as zombies."""
-    PR_SET_CHILD_SUBREAPER = 36
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def _prctl(option, value):
     try:
-        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0)
     except (OSError, AttributeError):
         pass
+
+
+def _become_subreaper():
+    """Orphaned grandchildren (the accessibility bus and its registry) become
+    ours rather than init's, so that they can be reaped, not left as zombies.
+    A SIGTERM (ctest's timeout, a Ctrl+C) unwinds, so that the session closes."""
+    _prctl(PR_SET_CHILD_SUBREAPER, 1)
+    if signal.getsignal(signal.SIGTERM) is signal.SIG_DFL:
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+
+
+def _end_with_parent():
+    # Runs in the child: if the test process is killed outright, the child
+    # gets SIGTERM, which lets the bus launcher take its own bus down too.
+    _prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _reap_orphans(timeout=3.0):
@@ -174,7 +191,8 @@ class Session:
         log = open(os.path.join(self._dir, name + ".log"), "wb")
         child = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
                                  stdout=kwargs.pop("stdout", log), stderr=log,
-                                 start_new_session=True, **kwargs)
+                                 start_new_session=True, preexec_fn=_end_with_parent,
+                                 **kwargs)
         log.close()
         self._children.append((name, child))
         return child
