@@ -19,6 +19,7 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <memory>
+#include <utility>
 
 namespace ruvello {
 
@@ -157,10 +158,27 @@ void TRxCalcEdit::CloseUp(bool accept)
         m_calculator->Cancel();
 }
 
+bool TRxCalcEdit::event(QEvent* event)
+{
+    // QWidget moves the focus on Tab before keyPressEvent would see the key;
+    // the key-down event comes first all the same.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            DefaultErrorHandler::Guard([&] { emit KeyDown(key->key(), key->modifiers()); });
+            const QScopedValueRollback raised(m_keyDownRaised, true);
+            return QLineEdit::event(event);
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    DefaultErrorHandler::Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
+    if (!std::exchange(m_keyDownRaised, false))
+        DefaultErrorHandler::Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
     DefaultErrorHandler::Guard([&] { actOnKey(event); });
 }
 

@@ -41,6 +41,7 @@ signals:
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -76,6 +77,7 @@ private:
     QString m_textBeforeCalculator; // the edit text while the display is shown
     bool m_quiet = false;           // rebuilds that must not raise Change()
     bool m_retakingFocus = false;
+    bool m_keyDownRaised = false; // for a Tab that QWidget hands on to keyPressEvent
 };
 
 } // namespace ruvello

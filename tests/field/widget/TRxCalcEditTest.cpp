@@ -60,6 +60,17 @@ TEST_F(Field, EnterIsReportedThenSwallowed)
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_F(Field, TabIsReportedBeforeTheFocusMoves)
+{
+    QObject::connect(field, &TRxCalcEdit::KeyDown, field, [this] {
+        events << QStringLiteral("focus on field: %1").arg(field->hasFocus());
+    });
+    enter(field);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(events, QStringList({"KeyDown field 1000001", "focus on field: 1"}));
+    EXPECT_TRUE(other->hasFocus());
+}
+
 TEST_F(Field, AssignmentRaisesChangeOnlyWhenTheTextChanges)
 {
     field->SetValue(4.545454L);
