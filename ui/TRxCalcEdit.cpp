@@ -69,7 +69,7 @@ bool isAltDown(const QKeyEvent* event)
 TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
     // Room for the button; no vertical margin so the text fits the designed 21 pixels.
-    setTextMargins(0, 0, kButtonWidth, 0);
+    setTextMargins(1, 0, kButtonWidth, 0);
     // Dropped text would bypass the typing rule.
     setAcceptDrops(false);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
