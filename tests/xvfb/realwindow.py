@@ -324,7 +324,7 @@ class Session:
         self._xdotool("key", "--delay", "20", *keys)
 
     def type(self, text):
-        self._xdotool("type", "--delay", "20", text)
+        self._xdotool("type", "--delay", "20", "--", text)
 
     def click(self, accessible):
         """Clicks the middle of an accessible object with the real pointer."""

@@ -4,8 +4,9 @@
 Each test starts its own Xvfb, buses and program (AT-SPI binds a process to
 one bus), so each runs in a process of its own:
     test_real_window.py --program build/ui/ruvello [RealWindowTest.test_startup_and_close]
-Without a test name every test runs, one process each; ctest names them singly. Expected figures were worked out by hand from
-the scale table (Z 1:220 ... G 1:22.5; 1 km/h = 100000/3600 cm/s).
+Without a test name every test runs, one process each; ctest names them singly.
+Expected figures were worked out by hand from the scale table (Z 1:220 ...
+G 1:22.5; 1 km/h = 100000/3600 cm/s).
 """
 
 import argparse
@@ -111,6 +112,46 @@ class RealWindowTest(unittest.TestCase):
         self.assertReads(["Original size", "G size"], ["1.000,5", "44,47"],
                          read=Session.description)
 
+    def test_size_typing_rules_with_real_keys(self):
+        s = self.start()
+        s.key("Tab")
+        for keys, typed, original, scales, after in (
+                ("", "-160", "-160", {"N size": "-1", "G size": "-7.11"}, ""),
+                # Clearing holds 0, whose edit text is empty.
+                ("BackSpace " * 4, "", "", {"Z size": "", "N size": "", "G size": ""}, ""),
+                # The comma key enters the decimal point; the third decimal is
+                # refused, so the BackSpace after it takes the second.
+                ("", "4,555", "4.5", {"Z size": "0.02", "G size": "0.2"}, "BackSpace")):
+            with self.subTest(keys=keys, typed=typed):
+                if keys:
+                    s.key(*keys.split())
+                if typed:
+                    s.type(typed)
+                if after:
+                    s.key(after)
+                self.assertReads(["Original size", *scales], [original, *scales.values()])
+
+    def test_unparsable_text_on_leaving_shows_error_box(self):
+        s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("1e5")
+        self.assertReads(["Z size"], ["454.55"])
+        s.key("Home", "Delete")  # leaves e5, which reads as 0
+        self.assertReads(["Original size", "Z size"], ["e5", ""])
+
+        s.key("Tab")
+        box = s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10)
+        alert = s.find("Ruvello", pyatspi.ROLE_ALERT)
+        s.find("'e5' ist kein gültiger Gleitkommawert.", pyatspi.ROLE_LABEL, within=alert)
+        s.focus(box)
+        s.key("Return")
+        shown = wait_until(lambda: box.id in {window.id for window in s.windows()}, False)
+        self.assertFalse(shown, "Return did not close the error box")
+        s.focus(self.window)
+        self.assertFocusOn("Original size")
+        self.assertReads(["Original size"], ["e5"])
+
     # -- speed page ----------------------------------------------------------
 
     def test_speed_figures_follow_each_keystroke(self):
@@ -126,6 +167,13 @@ class RealWindowTest(unittest.TestCase):
             s.type(typed)
             self.assertReads(SPEED_FIGURES, figures, read=Session.description)
         self.assertReads(["Original speed"], ["100"])
+
+        # The page keys work from inside a field, and the values survive.
+        for keys, page in (("ctrl+shift+Tab", "Size - Scale"), ("ctrl+Tab", "Speed - Scale")):
+            s.key(keys)
+            self.assertEqual(wait_until(self.pageShowing, page), page)
+        self.assertReads(["Original speed"], ["100"])
+        self.assertReads(["G speed"], ["123.5"], read=Session.description)
 
     def test_speed_in_comma_locale_keeps_full_stop_in_figures(self):
         s = self.start(GERMAN)
