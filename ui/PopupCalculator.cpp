@@ -23,7 +23,7 @@ constexpr int kSpacing = 4;
 constexpr int kMarginX = 4; // 4 + 4 * 21 + 3 * 4 + 4 = 104
 constexpr int kMarginY = 3; // 3 + 5 * 21 + 4 * 4 + 3 = 127
 
-struct ButtonSpec
+struct KeyButton
 {
     const char16_t* label; // nullptr: the locale's decimal separator
     Key key;
@@ -32,7 +32,7 @@ struct ButtonSpec
     int columnSpan = 1;
 };
 
-constexpr std::array<ButtonSpec, 19> kButtons{{
+constexpr std::array<KeyButton, 19> kButtons{{
     {u"7", Key::Digit7, 0, 0},          {u"8", Key::Digit8, 0, 1},
     {u"9", Key::Digit9, 0, 2},          {u"/", Key::Divide, 0, 3},
     {u"4", Key::Digit4, 1, 0},          {u"5", Key::Digit5, 1, 1},
@@ -53,17 +53,17 @@ PopupCalculator::PopupCalculator(QWidget* parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFixedSize(FixedSize);
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        const ButtonSpec& spec = kButtons[i];
+        const KeyButton& entry = kButtons[i];
         auto* button = new QToolButton(this);
-        if (spec.label != nullptr)
-            button->setText(QString::fromUtf16(spec.label));
+        if (entry.label != nullptr)
+            button->setText(QString::fromUtf16(entry.label));
         else
             m_decimalButton = button;
         // The keyboard stays with the field; the popup has no focus widget.
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(kMarginX + spec.column * (kButtonSize + kSpacing),
-                            kMarginY + spec.row * (kButtonSize + kSpacing),
-                            spec.columnSpan * kButtonSize + (spec.columnSpan - 1) * kSpacing,
+        button->setGeometry(kMarginX + entry.column * (kButtonSize + kSpacing),
+                            kMarginY + entry.row * (kButtonSize + kSpacing),
+                            entry.columnSpan * kButtonSize + (entry.columnSpan - 1) * kSpacing,
                             kButtonSize);
         m_buttons->addButton(button, static_cast<int>(i));
     }
