@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <utility>
 

@@ -18,7 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
-#include <memory>
+#include <algorithm>
 #include <utility>
 
 namespace ruvello {
