@@ -56,13 +56,14 @@ TApplication::~TApplication()
 
 void TApplication::SetTitle(const QString& title)
 {
+    // Not the display name: Qt would append that to every window caption.
+    m_title = title;
     setApplicationName(title);
-    setApplicationDisplayName(title);
 }
 
 QString TApplication::Title() const
 {
-    return applicationDisplayName();
+    return m_title;
 }
 
 int TApplication::Run()

@@ -48,6 +48,7 @@ protected:
 private:
     void Adopt(std::unique_ptr<QWidget> window);
 
+    QString m_title;
     std::vector<std::unique_ptr<QWidget>> m_windows;
 };
 

@@ -232,6 +232,8 @@ class RealWindowTest(unittest.TestCase):
         windows = wait_until(lambda: len(s.windows()), 2)
         self.assertEqual(windows, 2)
         box = next(w for w in s.windows() if w.id != self.window.id)
+        # The caption stands alone: no program name appended to it.
+        self.assertEqual(s.windows()[box], "Info")
         s.focus(box)
         s.key("Return")
         self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
