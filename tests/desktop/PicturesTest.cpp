@@ -108,7 +108,7 @@ struct Probe
 {
     const char* what;
     const char* path;
-    int size; // rendered width in pixels; the height keeps the aspect
+    int width; // rendered width in pixels; the height follows in proportion
     QPoint at;
     Colour colour;
 };
@@ -127,7 +127,8 @@ TEST_P(PictureProbe, ShowsItsSubject)
     const Probe& probe = GetParam();
     QSvgRenderer renderer{QString::fromLatin1(probe.path)};
     ASSERT_TRUE(renderer.isValid());
-    const QSize size = renderer.defaultSize().scaled(probe.size, 100000, Qt::KeepAspectRatio);
+    const QSize design = renderer.defaultSize();
+    const QSize size(probe.width, design.height() * probe.width / design.width());
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
