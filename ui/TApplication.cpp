@@ -3,7 +3,6 @@
 #include "DefaultErrorHandler.h"
 #include "LocaleSeparators.h"
 
-#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
@@ -22,19 +21,11 @@ char** programArguments(char* programName)
     return g_arguments;
 }
 
-// The windows were designed with a font Linux does not have; Liberation Sans
-// is metric-compatible with the common Windows sans-serif and fits the layout.
-void substituteDesignFont()
-{
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-}
-
 } // namespace
 
 TApplication::TApplication(char* programName)
     : QApplication(g_argumentCount, programArguments(programName))
 {
-    substituteDesignFont();
     setWindowIcon(QIcon(QStringLiteral(":/ruvello/house.svg")));
     LocaleSeparators::Reload();
     // Errors are shown once the handler that raised them has unwound, as the

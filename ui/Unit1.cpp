@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "DesignFonts.h"
 #include "FigureLabel.h"
 #include "ModelScales.h"
 #include "SpeedFigure.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr int kClientWidth = 353;
 constexpr int kClientHeight = 298;
 constexpr int kPictureWidth = 150;
-
-QFont designFont(int pointSize, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* makeLabel(const char* name, const QString& text, QPoint position, const QFont& font,
                   QWidget* page)
@@ -106,7 +100,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ruvello"));
-    setFont(designFont(8, false));
+    setFont(DesignFonts::Default());
     setFixedSize(kClientWidth, kClientHeight);
     move(354, 207);
 
@@ -139,7 +133,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 void TForm1::BuildSizePage()
 {
-    const QFont large = designFont(10, true);
+    const QFont large = DesignFonts::Large();
 
     Image1 = new TImage(QStringLiteral(":/ruvello/compasses.svg"), TabSheet1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -164,7 +158,7 @@ void TForm1::BuildSizePage()
 
 void TForm1::BuildSpeedPage()
 {
-    const QFont large = designFont(10, true);
+    const QFont large = DesignFonts::Large();
 
     Image2 = new TImage(QStringLiteral(":/ruvello/hourglass.svg"), TabSheet2);
     Image2->setObjectName(QStringLiteral("Image2"));

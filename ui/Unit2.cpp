@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "DesignFonts.h"
 #include "TImage.h"
 #include "TPanel.h"
 #include "Version.h"
@@ -29,7 +30,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Info"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(DesignFonts::Default());
     setFixedSize(298, 188);
 
     Panel1 = new TPanel(this);
@@ -41,11 +42,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setGeometry(8, 8, 65, 121);
 
     ProductName = makeLabel("ProductName", QStringLiteral("Ruvello"), {88, 16}, Panel1);
-    QFont productFont(QStringLiteral("MS Sans Serif"), 16);
-    productFont.setBold(true);
-    productFont.setItalic(true);
-    productFont.setUnderline(true);
-    ProductName->setFont(productFont);
+    ProductName->setFont(DesignFonts::ProductName());
     ProductName->adjustSize();
 
     Version =

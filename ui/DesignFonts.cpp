@@ -1,0 +1,35 @@
+#include "DesignFonts.h"
+
+namespace ruvello {
+
+namespace {
+
+QFont designFont(int pointSize)
+{
+    return QFont(QStringLiteral("Liberation Sans"), pointSize);
+}
+
+} // namespace
+
+QFont DesignFonts::Default()
+{
+    return designFont(8);
+}
+
+QFont DesignFonts::Large()
+{
+    QFont font = designFont(10);
+    font.setBold(true);
+    return font;
+}
+
+QFont DesignFonts::ProductName()
+{
+    QFont font = designFont(16);
+    font.setBold(true);
+    font.setItalic(true);
+    font.setUnderline(true);
+    return font;
+}
+
+} // namespace ruvello

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+
+namespace ruvello {
+
+// The fonts the windows were laid out with. The design names a Windows
+// sans-serif that Linux does not have; Liberation Sans (fonts-liberation) is
+// metric-compatible with the common Windows sans-serif and fits the layout.
+// Naming an installed family directly also spares fontconfig a failed match
+// and a substitution at start-up.
+class DesignFonts
+{
+public:
+    // 8 points: the windows' default font.
+    static QFont Default();
+    // 10 points bold: the scale letters, figures and captions.
+    static QFont Large();
+    // 16 points bold, italic and underlined: the product name.
+    static QFont ProductName();
+};
+
+} // namespace ruvello
