@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DSTAGE_DIR=... -DAPP_ID=... -DVERSION=... -DBINDIR=...
+# cmake -DBUILD_DIR=... [-DCONFIG=...] -DSTAGE_DIR=... -DAPP_ID=... -DVERSION=... -DBINDIR=...
 #       -DDATADIR=... [-DAPPSTREAMCLI=...] [-DDESKTOP_FILE_VALIDATE=...] -P CheckInstall.cmake
 
 set(failures "")
@@ -9,8 +9,12 @@ endmacro()
 # The tree mirrors a system one (root/usr/...), which validate-tree expects.
 set(prefix "${STAGE_DIR}/usr")
 file(REMOVE_RECURSE "${STAGE_DIR}")
+set(config_option "")
+if(CONFIG)
+    set(config_option --config "${CONFIG}")
+endif()
 execute_process(
-    COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+    COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${config_option} --prefix "${prefix}"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
