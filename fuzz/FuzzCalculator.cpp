@@ -108,8 +108,26 @@ Operand ConsumeOperand(FuzzedDataProvider& data)
     return operand;
 }
 
-// a op b op c … = typed on a cleared calculator, against the same left to
-// right arithmetic in extended precision.
+// The extended arithmetic of one pending operation; nothing for a division by zero.
+std::optional<long double> Apply(Key operation, long double left, long double right)
+{
+    switch (operation) {
+    case Key::Add:
+        return left + right;
+    case Key::Subtract:
+        return left - right;
+    case Key::Multiply:
+        return left * right;
+    case Key::Divide:
+        return right == 0 ? std::nullopt : std::optional(left / right);
+    default:
+        return right;
+    }
+}
+
+// a op b op c … followed by = or % typed on a cleared calculator, against
+// the same left to right arithmetic in extended precision; "x + y %" adds
+// y percent of x, "x * y %" multiplies by y / 100.
 void CheckArithmetic(FuzzedDataProvider& data, Separators separators)
 {
     CalculatorEngine engine(ConsumeFiniteValue(data));
@@ -125,33 +143,23 @@ void CheckArithmetic(FuzzedDataProvider& data, Separators separators)
         for (const Key key : operand.keys) {
             Check(engine.Press(key), "typing " + sum + " refused a key");
         }
-        if (expected) {
-            switch (pending) {
-            case Key::Add:
-                expected = *expected + operand.value;
-                break;
-            case Key::Subtract:
-                expected = *expected - operand.value;
-                break;
-            case Key::Multiply:
-                expected = *expected * operand.value;
-                break;
-            case Key::Divide:
-                expected =
-                    operand.value == 0 ? std::nullopt : std::optional(*expected / operand.value);
-                break;
-            default:
-                expected = operand.value;
-                break;
-            }
+        const bool last = i + 1 == operands;
+        const Key op = !last                ? kOperators[data.ConsumeIntegralInRange<int>(0, 3)]
+                       : data.ConsumeBool() ? Key::Percent
+                                            : Key::Equals;
+        long double right = operand.value;
+        if (op == Key::Percent) {
+            right = pending == Key::Add || pending == Key::Subtract
+                        ? *expected * operand.value / 100
+                        : operand.value / 100;
         }
-        const Key op =
-            i + 1 < operands ? kOperators[data.ConsumeIntegralInRange<int>(0, 3)] : Key::Equals;
+        expected = Apply(pending, *expected, right);
         engine.Press(op);
         sum += op == Key::Add        ? " + "
                : op == Key::Subtract ? " - "
                : op == Key::Multiply ? " * "
                : op == Key::Divide   ? " / "
+               : op == Key::Percent  ? " %"
                                      : " =";
         pending = op;
         if (!expected) {
