@@ -285,13 +285,15 @@ std::optional<long double> Convert(const QString& text, const NumberShape& shape
     };
     take(shape.integerBegin, shape.integerEnd, true);
     take(shape.fractionBegin, shape.fractionEnd, false);
-    TrimTrailingZeros(digits);
-    if (digits.empty() && !droppedNonzero) {
-        return zero;
-    }
     if (droppedNonzero) {
         // Stands for every nonzero tail: keeps the value just above the cut.
+        // It must follow all kept digits, zeros included, to stand at the cut.
         digits.push_back('1');
+    } else {
+        TrimTrailingZeros(digits);
+        if (digits.empty()) {
+            return zero;
+        }
     }
 
     qsizetype exponentDigit = shape.exponentBegin;

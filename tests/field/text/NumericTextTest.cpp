@@ -388,6 +388,19 @@ TEST(NumericTextLong, DigitsFarBeyondTheHalfwayPointDecide)
     ExpectSameValue(NumericText::Parse(justAbove, english), std::nextafter(1.0L, 2.0L));
 }
 
+TEST(NumericTextLong, ZerosBeforeADroppedTailKeepTheirPlace)
+{
+    const Separators english{u'.', u','};
+    // The nonzero digit lies beyond the digits kept for rounding: it may nudge
+    // the value upwards by far less than an ulp, never shift it a decimal.
+    ExpectSameValue(
+        NumericText::Parse(QStringLiteral("1.") + QString(11'999, u'0') + u'1', english), 1.0L);
+    ExpectSameValue(
+        NumericText::Parse(QStringLiteral("2") + QString(12'000, u'0') + QStringLiteral("1E-12001"),
+                           english),
+        2.0L);
+}
+
 struct CalculatorTextCase
 {
     const char* name;
