@@ -2,6 +2,7 @@
 
 #include "DefaultErrorHandler.h"
 #include "LocaleSeparators.h"
+#include "Pictures.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -21,12 +22,21 @@ char** programArguments(char* programName)
     return g_arguments;
 }
 
+// The house at each size the desktop asks for, drawn from SVG at build time.
+QIcon houseIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        AddPicture(icon, QStringLiteral(":/ruvello/house-%1.png").arg(size));
+    return icon;
+}
+
 } // namespace
 
 TApplication::TApplication(char* programName)
     : QApplication(g_argumentCount, programArguments(programName))
 {
-    setWindowIcon(QIcon(QStringLiteral(":/ruvello/house.svg")));
+    setWindowIcon(houseIcon());
     LocaleSeparators::Reload();
     // Errors are shown once the handler that raised them has unwound, as the
     // message loop would do, so no dialog runs inside a half-finished event.

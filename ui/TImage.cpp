@@ -1,14 +1,13 @@
 #include "TImage.h"
 
+#include "Pictures.h"
+
 #include <QEvent>
 #include <QPainter>
 
 namespace ruvello {
 
-TImage::TImage(const QString& resource, QWidget* parent) : QWidget(parent), m_renderer(resource)
-{
-    m_renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-}
+TImage::TImage(const QString& resource, QWidget* parent) : QWidget(parent), m_resource(resource) {}
 
 void TImage::AlignLeft(int width)
 {
@@ -31,8 +30,13 @@ void TImage::FollowParent()
 
 void TImage::paintEvent(QPaintEvent*)
 {
+    if (m_icon.isNull())
+        m_icon = PictureIcon(m_resource);
+    // The frame that best fits the screen's scale, stretched as designed.
+    const QPixmap pixmap = m_icon.pixmap(size(), devicePixelRatioF());
     QPainter painter(this);
-    m_renderer.render(&painter, rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), pixmap);
 }
 
 } // namespace ruvello

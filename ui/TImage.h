@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QSvgRenderer>
+#include <QIcon>
 #include <QWidget>
 
 namespace ruvello {
 
-// A picture drawn from SVG source, stretched to fill the widget, so it stays
-// crisp at any screen scale.
+// A picture from a PNG resource, stretched to fill the widget. QIcon picks
+// the file's @2x or @3x sibling on high-DPI screens, so it stays crisp.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -25,7 +25,8 @@ protected:
 private:
     void FollowParent();
 
-    QSvgRenderer m_renderer;
+    QString m_resource;
+    QIcon m_icon; // read on first paint: a picture never shown costs nothing
     int m_alignedWidth = 0;
 };
 

@@ -4,12 +4,13 @@
 #include "Errors.h"
 #include "LocaleSeparators.h"
 #include "NumericText.h"
+#include "Pictures.h"
 #include "PopupCalculator.h"
 #include "SystemBeep.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -30,9 +31,8 @@ constexpr QSize kGlyphSize{14, 12};
 
 QIcon calculatorGlyph()
 {
-    const QString path = QStringLiteral(":/ruvello/calculator.svg");
     // QIcon derives the greyed frame for the disabled button itself.
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return PictureIcon(QStringLiteral(":/ruvello/calculator.png"));
 }
 
 // "." and "," both stand for the decimal separator when typed.

@@ -135,7 +135,7 @@ void TForm1::BuildSizePage()
 {
     const QFont large = DesignFonts::Large();
 
-    Image1 = new TImage(QStringLiteral(":/ruvello/compasses.svg"), TabSheet1);
+    Image1 = new TImage(QStringLiteral(":/ruvello/compasses.png"), TabSheet1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->AlignLeft(kPictureWidth);
 
@@ -160,7 +160,7 @@ void TForm1::BuildSpeedPage()
 {
     const QFont large = DesignFonts::Large();
 
-    Image2 = new TImage(QStringLiteral(":/ruvello/hourglass.svg"), TabSheet2);
+    Image2 = new TImage(QStringLiteral(":/ruvello/hourglass.png"), TabSheet2);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->AlignLeft(kPictureWidth);
 

@@ -37,7 +37,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 8, 281, 137);
 
-    ProgramIcon = new TImage(QStringLiteral(":/ruvello/compasses.svg"), Panel1);
+    ProgramIcon = new TImage(QStringLiteral(":/ruvello/compasses.png"), Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 65, 121);
 

@@ -1,16 +1,22 @@
-// The pictures as the program gets them: from the resources linked into the
-// widget library, rendered at the sizes the windows and the desktop use.
+// The pictures as the program gets them: PNGs drawn from the SVG source at
+// build time, read from the resources linked into the widget library
+// through QIcon, at the sizes and screen scales the windows and the desktop use.
 
+#include "Pictures.h"
+
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImageReader>
+#include <QPixmap>
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,7 +36,7 @@ struct DesignedSize
     int height;
 };
 
-// ":/ruvello/house.svg" -> house
+// ":/ruvello/compasses@2x.png" -> compasses_2x
 void PrintTo(const DesignedSize& picture, std::ostream* out)
 {
     const std::string path = picture.path;
@@ -46,16 +52,69 @@ TEST_P(PictureSize, IsInTheProgramAtItsDesignedSize)
 {
     const DesignedSize& picture = GetParam();
     ASSERT_TRUE(QFile::exists(QString::fromLatin1(picture.path))) << picture.path;
-    QSvgRenderer renderer{QString::fromLatin1(picture.path)};
-    ASSERT_TRUE(renderer.isValid()) << picture.path;
-    EXPECT_EQ(renderer.defaultSize(), QSize(picture.width, picture.height)) << picture.path;
+    // As the program reads them: PNG, with nothing left to guess.
+    QImageReader reader{QString::fromLatin1(picture.path), "png"};
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << picture.path << ": " << reader.errorString().toStdString();
+    EXPECT_EQ(image.size(), QSize(picture.width, picture.height)) << picture.path;
+    // Where the SVG draws nothing the PNG must stay see-through.
+    EXPECT_TRUE(image.hasAlphaChannel()) << picture.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureSize,
-                         ::testing::Values(DesignedSize{":/ruvello/compasses.svg", 150, 270},
-                                           DesignedSize{":/ruvello/hourglass.svg", 150, 270},
-                                           DesignedSize{":/ruvello/house.svg", 32, 32},
-                                           DesignedSize{":/ruvello/calculator.svg", 14, 12}));
+                         ::testing::Values(DesignedSize{":/ruvello/compasses.png", 150, 270},
+                                           DesignedSize{":/ruvello/compasses@2x.png", 300, 540},
+                                           DesignedSize{":/ruvello/compasses@3x.png", 450, 810},
+                                           DesignedSize{":/ruvello/hourglass.png", 150, 270},
+                                           DesignedSize{":/ruvello/hourglass@2x.png", 300, 540},
+                                           DesignedSize{":/ruvello/hourglass@3x.png", 450, 810},
+                                           DesignedSize{":/ruvello/calculator.png", 14, 12},
+                                           DesignedSize{":/ruvello/calculator@2x.png", 28, 24},
+                                           DesignedSize{":/ruvello/calculator@3x.png", 42, 36},
+                                           DesignedSize{":/ruvello/house-16.png", 16, 16},
+                                           DesignedSize{":/ruvello/house-24.png", 24, 24},
+                                           DesignedSize{":/ruvello/house-32.png", 32, 32},
+                                           DesignedSize{":/ruvello/house-48.png", 48, 48},
+                                           DesignedSize{":/ruvello/house-64.png", 64, 64},
+                                           DesignedSize{":/ruvello/house-128.png", 128, 128},
+                                           DesignedSize{":/ruvello/house-256.png", 256, 256}));
+
+// The SVG stays the source in the tree; the program must not need to parse it.
+TEST(Pictures, AreCompiledInOnlyAsPng)
+{
+    int pictures = 0;
+    for (QDirIterator it(QStringLiteral(":/ruvello"), QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        if (it.fileInfo().isFile()) {
+            ++pictures;
+            EXPECT_TRUE(path.endsWith(QStringLiteral(".png"))) << path.toStdString();
+        }
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// Reading every picture must not bring the SVG module back: the image-format
+// plugins (one of them the SVG reader, linked to libQt6Svg) stay unloaded.
+// Every test in this program reads its pictures the same way, so the whole
+// process must stay clean, whatever the order.
+TEST(Pictures, ReadWithoutImagePlugins)
+{
+    for (QDirIterator it(QStringLiteral(":/ruvello"), QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        if (it.fileInfo().isFile()) {
+            EXPECT_FALSE(ruvello::PictureIcon(path, 3.0).isNull()) << path.toStdString();
+        }
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString mapped = QString::fromLocal8Bit(maps.readAll());
+    for (const QString& library : {QStringLiteral("libQt6Svg"), QStringLiteral("/imageformats/"),
+                                   QStringLiteral("/iconengines/")})
+        EXPECT_FALSE(mapped.contains(library)) << library.toStdString() << " is loaded";
+}
 
 enum class Colour
 {
@@ -103,19 +162,22 @@ const char* name(Colour colour)
     return names[static_cast<int>(colour)];
 }
 
-// A point of a picture rendered at a given size, and what must be seen there.
+// A point of a picture shown at a given size, and what must be seen there.
 struct Probe
 {
     const char* what;
     const char* path;
-    int width; // rendered width in pixels; the height follows in proportion
-    QPoint at;
+    int width; // shown width in logical pixels; the height follows in proportion
+    QPoint at; // in logical pixels
     Colour colour;
+    int scale = 1; // the screen's device pixel ratio
 };
 
 void PrintTo(const Probe& probe, std::ostream* out)
 {
     *out << testName(probe.what);
+    if (probe.scale > 1)
+        *out << "_at_" << probe.scale << "x";
 }
 
 class PictureProbe : public ::testing::TestWithParam<Probe>
@@ -125,17 +187,16 @@ class PictureProbe : public ::testing::TestWithParam<Probe>
 TEST_P(PictureProbe, ShowsItsSubject)
 {
     const Probe& probe = GetParam();
-    QSvgRenderer renderer{QString::fromLatin1(probe.path)};
-    ASSERT_TRUE(renderer.isValid());
-    const QSize design = renderer.defaultSize();
+    const QString path = QString::fromLatin1(probe.path);
+    const QIcon icon = ruvello::PictureIcon(path, probe.scale);
+    ASSERT_FALSE(icon.isNull()) << probe.path;
+    const QSize design = icon.availableSizes().constFirst();
     const QSize size(probe.width, design.height() * probe.width / design.width());
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        renderer.render(&painter);
-    }
-    const QColor seen = image.pixelColor(probe.at);
+    const QImage image = icon.pixmap(size, probe.scale).toImage();
+    ASSERT_EQ(image.size(), size * probe.scale) << probe.what;
+    // The middle of the device pixels that cover the logical one.
+    const QPoint at = probe.at * probe.scale + QPoint(probe.scale / 2, probe.scale / 2);
+    const QColor seen = image.pixelColor(at);
     EXPECT_EQ(seen.alpha(), 255) << probe.what << ": transparent";
     EXPECT_TRUE(looksLike(probe.colour, seen)) << probe.what << ": expected " << name(probe.colour)
                                                << ", got " << seen.name().toStdString();
@@ -143,38 +204,49 @@ TEST_P(PictureProbe, ShowsItsSubject)
 
 // Points at the designed size unless the size says otherwise. The 16 px rows
 // check that the icon still reads at the smallest size a panel shows it.
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, PictureProbe,
-    ::testing::Values(
-        Probe{"sky above the compasses", ":/ruvello/compasses.svg", 150, {4, 4}, Colour::Sky},
-        Probe{"sky below the compasses", ":/ruvello/compasses.svg", 150, {146, 266}, Colour::Sky},
-        Probe{"steel of the left leg", ":/ruvello/compasses.svg", 150, {54, 148}, Colour::Steel},
-        Probe{"steel of the right leg", ":/ruvello/compasses.svg", 150, {96, 148}, Colour::Steel},
-        Probe{"compasses shrunk for the About box",
-              ":/ruvello/compasses.svg",
-              65,
-              {28, 25},
-              Colour::Steel},
-        Probe{"sky beside the hourglass", ":/ruvello/hourglass.svg", 150, {4, 130}, Colour::Sky},
-        Probe{"sand heaped in the lower bulb",
-              ":/ruvello/hourglass.svg",
-              150,
-              {75, 205},
-              Colour::Sand},
-        Probe{
-            "sand left in the upper bulb", ":/ruvello/hourglass.svg", 150, {75, 122}, Colour::Sand},
-        Probe{"wooden top plate", ":/ruvello/hourglass.svg", 150, {75, 42}, Colour::Wood},
-        Probe{"wooden post", ":/ruvello/hourglass.svg", 150, {25, 100}, Colour::Wood},
-        Probe{"house wall", ":/ruvello/house.svg", 32, {10, 26}, Colour::Blue},
-        Probe{"door", ":/ruvello/house.svg", 32, {15, 25}, Colour::Red},
-        Probe{"window", ":/ruvello/house.svg", 32, {9, 19}, Colour::Red},
-        Probe{"tree", ":/ruvello/house.svg", 32, {3, 18}, Colour::Green},
-        Probe{"house wall at 16 px", ":/ruvello/house.svg", 16, {5, 13}, Colour::Blue},
-        Probe{"door at 16 px", ":/ruvello/house.svg", 16, {7, 12}, Colour::Red},
-        Probe{"window at 16 px", ":/ruvello/house.svg", 16, {4, 9}, Colour::Red},
-        Probe{"tree at 16 px", ":/ruvello/house.svg", 16, {1, 9}, Colour::Green},
-        Probe{"calculator display", ":/ruvello/calculator.svg", 14, {5, 2}, Colour::Teal},
-        Probe{"calculator key", ":/ruvello/calculator.svg", 14, {4, 7}, Colour::Black}));
+// The house comes at fixed sizes, the others also at twice and three times
+// their size for high-DPI screens, probed there too.
+const Probe kProbes[] = {
+    Probe{"sky above the compasses", ":/ruvello/compasses.png", 150, {4, 4}, Colour::Sky},
+    Probe{"sky below the compasses", ":/ruvello/compasses.png", 150, {146, 266}, Colour::Sky},
+    Probe{"steel of the left leg", ":/ruvello/compasses.png", 150, {54, 148}, Colour::Steel},
+    Probe{"steel of the right leg", ":/ruvello/compasses.png", 150, {96, 148}, Colour::Steel},
+    Probe{"compasses shrunk for the About box",
+          ":/ruvello/compasses.png",
+          65,
+          {28, 25},
+          Colour::Steel},
+    Probe{"sky beside the hourglass", ":/ruvello/hourglass.png", 150, {4, 130}, Colour::Sky},
+    Probe{"sand heaped in the lower bulb", ":/ruvello/hourglass.png", 150, {75, 205}, Colour::Sand},
+    Probe{"sand left in the upper bulb", ":/ruvello/hourglass.png", 150, {75, 122}, Colour::Sand},
+    Probe{"wooden top plate", ":/ruvello/hourglass.png", 150, {75, 42}, Colour::Wood},
+    Probe{"wooden post", ":/ruvello/hourglass.png", 150, {25, 100}, Colour::Wood},
+    Probe{"house wall", ":/ruvello/house-32.png", 32, {10, 26}, Colour::Blue},
+    Probe{"door", ":/ruvello/house-32.png", 32, {15, 25}, Colour::Red},
+    Probe{"window", ":/ruvello/house-32.png", 32, {9, 19}, Colour::Red},
+    Probe{"tree", ":/ruvello/house-32.png", 32, {3, 18}, Colour::Green},
+    Probe{"house wall at 16 px", ":/ruvello/house-16.png", 16, {5, 13}, Colour::Blue},
+    Probe{"door at 16 px", ":/ruvello/house-16.png", 16, {7, 12}, Colour::Red},
+    Probe{"window at 16 px", ":/ruvello/house-16.png", 16, {4, 9}, Colour::Red},
+    Probe{"tree at 16 px", ":/ruvello/house-16.png", 16, {1, 9}, Colour::Green},
+    Probe{"calculator display", ":/ruvello/calculator.png", 14, {5, 2}, Colour::Teal},
+    Probe{"calculator key", ":/ruvello/calculator.png", 14, {4, 7}, Colour::Black}};
+
+std::vector<Probe> atEveryScale()
+{
+    std::vector<Probe> probes;
+    for (int scale : {1, 2, 3}) {
+        for (Probe probe : kProbes) {
+            if (scale > 1 && QString::fromLatin1(probe.path).contains(u'-'))
+                continue; // a house size, no @Nx sibling
+            probe.scale = scale;
+            probes.push_back(probe);
+        }
+    }
+    return probes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureProbe, ::testing::ValuesIn(atEveryScale()));
 
 } // namespace
 

@@ -1,0 +1,64 @@
+// Build-time tool: draws an SVG into PNGs of the given pixel sizes, so that
+// the program loads only PNGs and needs no SVG support at run time.
+//
+//   ruvello_rasterize house.svg 16x16 house-16.png 32x32 house-32.png
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+// "150x270" -> QSize(150, 270); anything else -> an invalid size.
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.split(u'x');
+    if (parts.size() != 2)
+        return {};
+    bool wideOk = false, tallOk = false;
+    const QSize size(parts[0].toInt(&wideOk), parts[1].toInt(&tallOk));
+    return wideOk && tallOk && !size.isEmpty() ? size : QSize();
+}
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "ruvello_rasterize: " << message << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4 || argc % 2 != 0)
+        return fail(QStringLiteral("usage: ruvello_rasterize SVG WIDTHxHEIGHT PNG..."));
+
+    const QString source = QString::fromLocal8Bit(argv[1]);
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid())
+        return fail(source + QStringLiteral(": not a valid SVG"));
+    // The picture fills the size it is drawn at, as the windows stretch it.
+    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const QSize size = parseSize(QString::fromLocal8Bit(argv[i]));
+        const QString target = QString::fromLocal8Bit(argv[i + 1]);
+        if (!size.isValid())
+            return fail(QString::fromLocal8Bit(argv[i]) + QStringLiteral(": not WIDTHxHEIGHT"));
+
+        // Where the SVG draws nothing the PNG stays transparent.
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            renderer.render(&painter, QRectF(QPointF(0, 0), size));
+        }
+        if (!image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG"))
+            return fail(target + QStringLiteral(": cannot write"));
+    }
+    return 0;
+}
