@@ -330,6 +330,14 @@ private:
     QTimer m_modalWatchdog;
     bool m_aboutExpected = false;
 
+    // What the run reached, for its closing line.
+    struct Reached
+    {
+        int forward = 0, speed = 0, back = 0, overflows = 0, unparsable = 0, calculators = 0,
+            pastes = 0, megabytes = 0, about = 0;
+        std::array<int, 9> focused{};
+    } m_reached;
+
     // Per action.
     std::vector<std::string> m_failures;
     std::vector<QString> m_expectedErrors;
@@ -492,6 +500,7 @@ void Monkey::AfterOrigText()
     if (!m_forwardPending)
         return;
     m_forwardPending = false;
+    ++m_reached.forward;
     const QString origText = m_orig.field->text();
     const long double prototype = NumericText::Parse(origText, m_separators).value_or(0.0L);
     m_orig.held = prototype;
@@ -546,6 +555,7 @@ void Monkey::AfterOrigedText()
     if (!m_speedPending)
         return;
     m_speedPending = false;
+    ++m_reached.speed;
     const QString text = m_origed.field->text();
     const long double speed = NumericText::Parse(text, m_separators).value_or(0.0L);
     m_origed.held = speed;
@@ -581,6 +591,7 @@ void Monkey::BeforeKeyDown(std::size_t scale, int key)
         m_expectedErrors.push_back(kOverflowMessage);
         return;
     }
+    ++m_reached.back;
     if (prototype == m_orig.held)
         return;
     m_orig.held = prototype;
@@ -602,6 +613,7 @@ void Monkey::Hook(QObject* receiver, QEvent* event, bool delivered)
             FieldState* state = StateOf(popup->parent());
             if (state != nullptr && type == QEvent::Show) {
                 state->calculatorOpen = true;
+                ++m_reached.calculators;
                 state->textBeforeCalculator = state->field->text();
             }
         }
@@ -818,6 +830,9 @@ void Monkey::Act(std::mt19937& random, Action& action)
     if (roll < 70) {
         m_pasted = RandomPaste(random);
         QGuiApplication::clipboard()->setText(m_pasted);
+        ++m_reached.pastes;
+        if (m_pasted.size() > 32767)
+            ++m_reached.megabytes;
         const bool shiftInsert = percent(random) < 30;
         action.kind = Kind::Paste;
         describe(std::string(shiftInsert ? "Shift+Insert" : "Ctrl+V") + " of " +
@@ -865,14 +880,20 @@ void Monkey::Act(std::mt19937& random, Action& action)
         return;
     }
     if (roll < 96) {
-        // Focus: a click or a programmatic focus on a field of the shown page.
-        TRxCalcEdit* field = m_form->PageControl1->currentIndex() == 1
-                                 ? m_form->origed
-                                 : m_states[static_cast<std::size_t>(percent(random)) % 8].field;
+        // Focus: a click or a programmatic focus on any field, orig twice as
+        // often; a field of the other page is reached through its tab first.
+        const std::size_t pick = static_cast<std::size_t>(percent(random)) % 10;
+        TRxCalcEdit* field = m_states[pick == 9 ? 0 : pick].field;
+        const int page = field == m_form->origed ? 1 : 0;
         const bool click = percent(random) < 60;
         action.kind = Kind::Other;
         action.description =
             std::string(click ? "click on " : "setFocus on ") + field->objectName().toStdString();
+        if (m_form->PageControl1->currentIndex() != page) {
+            action.description = "click on tab " + std::to_string(page) + ", " + action.description;
+            QTabBar* bar = m_form->PageControl1->tabBar();
+            Click(bar, bar->tabRect(page).center());
+        }
         if (click || QApplication::activePopupWidget() != nullptr)
             Click(field, QPoint(10, field->height() / 2));
         else
@@ -891,6 +912,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
     if (m_form->PageControl1->currentIndex() == 1 && QApplication::activePopupWidget() == nullptr) {
         action.description = "click on Info";
         m_aboutExpected = true;
+        ++m_reached.about;
         Click(m_form->SpeedButton1, m_form->SpeedButton1->rect().center());
         m_aboutExpected = false;
         // Back from the modal box as a user would be.
@@ -929,6 +951,7 @@ void Monkey::CheckEnd(const Action& action)
             (error.startsWith(u'\'') && error.endsWith(u"' ist kein gültiger Gleitkommawert"));
         if (!known)
             Fail("unexpected error message " + Printable(error));
+        ++(error == kOverflowMessage ? m_reached.overflows : m_reached.unparsable);
     }
     if (recorded != m_expectedErrors) {
         std::string text = "errors recorded:";
@@ -1062,10 +1085,22 @@ void Monkey::CheckEnd(const Action& action)
         const bool beeped = m_beeps != m_beepsAtStart;
         const bool printable = m_typed.front().isPrint() || m_typed.front().isHighSurrogate() ||
                                m_typed.front().category() == QChar::Other_Format;
-        const bool same = TypedResult(m_textAtStart[i]) == m_textAtStart[i];
-        if (!changed && !same && printable && !beeped && !m_calculatorAtStart[i])
+        if (m_calculatorAtStart[i])
+            return; // the calculator took the key
+        const QString resulting = TypedResult(m_textAtStart[i]);
+        const bool same = resulting == m_textAtStart[i];
+        // QLineEdit drops a character beyond its maximum length silently.
+        const bool full = resulting.size() > m_target->field->maxLength();
+        const bool strictLength = std::getenv("RUVELLO_MONKEY_STRICT_LENGTH") != nullptr;
+        if (!changed && !same && printable && !beeped && (!full || strictLength))
             Fail("typing " + Printable(m_typed) + " into " + Printable(m_textAtStart[i]) +
                  " was dropped without a beep");
+        const bool typeable =
+            TypeableShape(NumericText::Normalise(resulting, m_separators), m_separators) &&
+            NumericText::Parse(resulting, m_separators).has_value();
+        if (!changed && beeped && typeable)
+            Fail("typing " + Printable(m_typed) + " into " + Printable(m_textAtStart[i]) +
+                 " was refused, though " + Printable(resulting) + " is a number");
         if (changed && beeped)
             Fail("typing " + Printable(m_typed) + " was taken with a beep");
     }
@@ -1093,6 +1128,8 @@ void Monkey::Run(unsigned start, int actions)
         }
         TRxCalcEdit* focused = FocusedField();
         m_target = focused ? StateOf(focused) : nullptr;
+        if (m_target != nullptr)
+            ++m_reached.focused[static_cast<std::size_t>(m_target - m_states.data())];
         m_selectionStart = focused && focused->hasSelectedText() ? focused->selectionStart() : -1;
         m_selectedAtStart = focused ? focused->selectedText() : QString();
         m_cursorAtStart = focused ? focused->cursorPosition() : 0;
@@ -1127,8 +1164,17 @@ void Monkey::Run(unsigned start, int actions)
             return;
         }
     }
+    const Reached& r = m_reached;
     std::cout << "[ monkey   ] " << actions << " actions from start value " << start << "; slowest "
-              << slowest << " ms: " << slowestAction << "\n";
+              << slowest << " ms: " << slowestAction << "\n"
+              << "[ monkey   ] conversions: " << r.forward << " forward, " << r.back << " back, "
+              << r.speed << " speed; errors: " << r.overflows << " overflow, " << r.unparsable
+              << " unparsable; " << r.calculators << " calculators, " << r.pastes << " pastes ("
+              << r.megabytes << " of a megabyte), " << r.about << " About boxes\n"
+              << "[ monkey   ] actions per field:";
+    for (std::size_t i = 0; i < m_states.size(); ++i)
+        std::cout << " " << m_states[i].name << " " << r.focused[i];
+    std::cout << "\n";
 }
 
 int ActionCount()
