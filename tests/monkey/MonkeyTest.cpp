@@ -1181,12 +1181,8 @@ int ActionCount()
 {
     if (const char* count = std::getenv("RUVELLO_MONKEY_ACTIONS"))
         return std::atoi(count);
-#if defined(NDEBUG)
+    // Fast enough for every row under the sanitizers too (about ten seconds each).
     return 10'000;
-#else
-    // Sanitizers slow every event down about tenfold.
-    return 2'500;
-#endif
 }
 
 TEST_P(Monkey, ActionsKeepTheWindowConsistent)
