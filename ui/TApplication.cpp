@@ -22,11 +22,13 @@ char** programArguments(char* programName)
     return g_arguments;
 }
 
-// The house at each size the desktop asks for, drawn from SVG at build time.
+// The house for title bars and task switchers, drawn from SVG at build time.
+// The installed icon theme has a 256 px one too; in the window icon it would
+// cost ~0.4 MiB and a 256 KiB X property at every start.
 QIcon houseIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64, 128})
         AddPicture(icon, QStringLiteral(":/ruvello/house-%1.png").arg(size));
     return icon;
 }

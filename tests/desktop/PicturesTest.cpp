@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureSize,
                                            DesignedSize{":/ruvello/house-32.png", 32, 32},
                                            DesignedSize{":/ruvello/house-48.png", 48, 48},
                                            DesignedSize{":/ruvello/house-64.png", 64, 64},
-                                           DesignedSize{":/ruvello/house-128.png", 128, 128},
-                                           DesignedSize{":/ruvello/house-256.png", 256, 256}));
+                                           DesignedSize{":/ruvello/house-128.png", 128, 128}));
 
 // The SVG stays the source in the tree; the program must not need to parse it.
 TEST(Pictures, AreCompiledInOnlyAsPng)
