@@ -50,6 +50,27 @@ if(NOT icon_text MATCHES "<svg[^>]*viewBox=\"0 0 32 32\"")
     fail("the installed icon is not the 32 x 32 house picture")
 endif()
 
+# Beside the scalable icon, the house drawn at each fixed size: a PNG whose
+# header (width and height, big-endian, at bytes 16 and 20) names that size.
+foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    set(png "${prefix}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+    if(NOT EXISTS "${png}")
+        fail("not installed: ${png}")
+        continue()
+    endif()
+    file(READ "${png}" header LIMIT 24 HEX)
+    math(EXPR expected "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${expected}" 2 -1 expected)
+    string(TOLOWER "${expected}" expected)
+    string(LENGTH "${expected}" digits)
+    math(EXPR padding "8 - ${digits}")
+    string(REPEAT "0" ${padding} zeros)
+    set(expected "${zeros}${expected}")
+    if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452${expected}${expected}")
+        fail("${png} is not a ${size} x ${size} PNG")
+    endif()
+endforeach()
+
 # The metadata names the same id and launcher, carries the project's
 # version, and has no placeholder left unconfigured.
 file(READ "${metainfo}" meta)
