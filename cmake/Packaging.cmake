@@ -20,11 +20,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt and C++ libraries the program links. What Qt
-# loads at run time is unseen by the linker: the platform plugin, and the
-# SVG icon engine that draws the window icon. The windows stand Liberation
-# Sans in for the font they were designed with.
+# loads at run time is unseen by the linker: the platform plugin. The
+# pictures are PNGs drawn when building, so SVG support is not needed. The
+# windows stand Liberation Sans in for the font they were designed with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/\\.cache/")
