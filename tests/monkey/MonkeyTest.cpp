@@ -43,6 +43,17 @@
 
 using namespace ruvello;
 
+namespace ruvello {
+
+// Names a row's separators in the test's output.
+void PrintTo(const Separators& separators, std::ostream* out)
+{
+    *out << "decimal '" << static_cast<char>(separators.decimal.unicode()) << "', thousands '"
+         << static_cast<char>(separators.thousands.unicode()) << "'";
+}
+
+} // namespace ruvello
+
 namespace {
 
 const QString kOverflowMessage = QStringLiteral("Überlauf bei Gleitkomma-Operation");
