@@ -20,6 +20,7 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace ruvello {
@@ -72,6 +73,9 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     setTextMargins(1, 0, kButtonWidth, 0);
     // Dropped text would bypass the typing rule.
     setAcceptDrops(false);
+    // QLineEdit's default limit of 32767 characters would cut a long paste
+    // into another number and swallow keys at the limit without a beep.
+    setMaxLength(std::numeric_limits<int>::max());
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     m_button->setFocusPolicy(Qt::NoFocus);

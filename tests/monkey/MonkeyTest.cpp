@@ -1100,10 +1100,7 @@ void Monkey::CheckEnd(const Action& action)
             return; // the calculator took the key
         const QString resulting = TypedResult(m_textAtStart[i]);
         const bool same = resulting == m_textAtStart[i];
-        // QLineEdit drops a character beyond its maximum length silently.
-        const bool full = resulting.size() > m_target->field->maxLength();
-        const bool strictLength = std::getenv("RUVELLO_MONKEY_STRICT_LENGTH") != nullptr;
-        if (!changed && !same && printable && !beeped && (!full || strictLength))
+        if (!changed && !same && printable && !beeped)
             Fail("typing " + Printable(m_typed) + " into " + Printable(m_textAtStart[i]) +
                  " was dropped without a beep");
         const bool typeable =

@@ -254,6 +254,19 @@ TEST_P(Paste, NumberIsTakenEvenWithThreeDecimalsOrGrouping)
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_P(Paste, LongNumberIsKeptWholeAndTypingGoesOn)
+{
+    enter(field);
+    // Longer than QLineEdit's default limit, which would have cut it to zeros.
+    paste(QString(40'000, u'0') + u'1');
+    EXPECT_EQ(field->text().size(), 40'001);
+    EXPECT_EQ(field->Value(), 1.0L);
+    field->end(false);
+    type(QStringLiteral("6"));
+    EXPECT_EQ(field->Value(), 16.0L);
+    EXPECT_EQ(beeps, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Field, Paste,
                          ::testing::Values(PasteKey{"CtrlV", Qt::Key_V, Qt::ControlModifier},
                                            PasteKey{"ShiftInsert", Qt::Key_Insert,
