@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,12 +110,13 @@ void BM_RuvelloBackConversionEnter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_FloorKeystroke)->MinTime(1.0);
-BENCHMARK(BM_RuvelloForwardKeystroke)->MinTime(1.0);
-BENCHMARK(BM_RuvelloSpeedKeystroke)->MinTime(1.0);
-BENCHMARK(BM_RuvelloBackConversionEnter)->MinTime(1.0);
+BENCHMARK(BM_FloorKeystroke);
+BENCHMARK(BM_RuvelloForwardKeystroke);
+BENCHMARK(BM_RuvelloSpeedKeystroke);
+BENCHMARK(BM_RuvelloBackConversionEnter);
 
-// Keeps each benchmark's time per keystroke, to print the ratios at the end.
+// Keeps each benchmark's median time per keystroke over the repetitions, to
+// print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -122,11 +124,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
             const auto items = run.counters.find("items_per_second");
             if (items != run.counters.end() && items->second.value > 0)
-                m_secondsPerKey[run.benchmark_name()] = 1.0 / items->second.value;
+                m_secondsPerKey[run.run_name.function_name] = 1.0 / items->second.value;
         }
     }
 
@@ -138,7 +140,8 @@ public:
             });
         if (floor == m_secondsPerKey.end())
             return;
-        std::printf("\nper keystroke, ratio to the floor (%.1f us):\n", floor->second * 1e6);
+        std::printf("\nper keystroke, median, ratio to the floor (%.1f us):\n",
+                    floor->second * 1e6);
         for (const auto& [name, seconds] : m_secondsPerKey)
             std::printf("  %-50s %8.1f us  %5.2fx\n", name.c_str(), seconds * 1e6,
                         seconds / floor->second);
@@ -158,7 +161,17 @@ int main(int argc, char** argv)
     application.SetTitle(QStringLiteral("Ruvello"));
     ruvello::LocaleSeparators::Set({u'.', u','});
 
-    benchmark::Initialize(&argc, argv);
+    // The machine is noisy: by default repeat each case, interleaved in a
+    // random order, and compare medians. Flags on the command line win.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::string minTime = "--benchmark_min_time=0.2";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    for (std::string* flag : {&repetitions, &interleaving, &minTime, &aggregatesOnly})
+        arguments.insert(arguments.begin() + 1, flag->data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
