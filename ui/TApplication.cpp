@@ -3,6 +3,7 @@
 #include "DefaultErrorHandler.h"
 #include "LocaleSeparators.h"
 #include "Pictures.h"
+#include "Version.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -39,6 +40,8 @@ TApplication::TApplication(char* programName)
     : QApplication(g_argumentCount, programArguments(programName))
 {
     setWindowIcon(houseIcon());
+    // Lets Wayland compositors match the windows with the installed launcher.
+    setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
     LocaleSeparators::Reload();
     // Errors are shown once the handler that raised them has unwound, as the
     // message loop would do, so no dialog runs inside a half-finished event.
