@@ -183,11 +183,9 @@ void CheckArithmetic(FuzzedDataProvider& data, Separators separators)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    if (size == 0) {
-        return 0;
-    }
-    FuzzedDataProvider data(bytes + 1, size - 1);
-    const Separators separators = PickSeparators(bytes[0]);
+    SeparatedInput input(bytes, size);
+    FuzzedDataProvider& data = input.data;
+    const Separators separators = input.separators;
 
     if (data.ConsumeIntegralInRange<int>(0, 3) == 0) {
         CheckArithmetic(data, separators);

@@ -139,11 +139,9 @@ void CheckDecimalDigits(long double value, int significant)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    if (size == 0) {
-        return 0;
-    }
-    FuzzedDataProvider data(bytes + 1, size - 1);
-    const Separators separators = PickSeparators(bytes[0]);
+    SeparatedInput input(bytes, size);
+    FuzzedDataProvider& data = input.data;
+    const Separators separators = input.separators;
     const long double value = ConsumeFiniteValue(data);
 
     const QString edit = NumericText::EditText(value, separators);

@@ -68,11 +68,9 @@ void CheckNormalised(const QString& text, const QString& normalised, Separators 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    if (size == 0) {
-        return 0;
-    }
-    FuzzedDataProvider data(bytes + 1, size - 1);
-    const Separators separators = PickSeparators(bytes[0]);
+    SeparatedInput input(bytes, size);
+    FuzzedDataProvider& data = input.data;
+    const Separators separators = input.separators;
 
     // A text, sometimes with a middle part repeated thousands of times so
     // that the long-number paths (over 12 000 digits) are reached.

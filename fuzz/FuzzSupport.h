@@ -34,6 +34,19 @@ inline Separators PickSeparators(std::uint8_t byte)
     return kSeparatorPairs[byte % kSeparatorPairs.size()];
 }
 
+// A fuzz input whose first byte picks the separators; the rest feeds the
+// target. An empty input runs with the first pair and no data.
+struct SeparatedInput
+{
+    SeparatedInput(const std::uint8_t* bytes, std::size_t size)
+        : data(size == 0 ? bytes : bytes + 1, size == 0 ? 0 : size - 1),
+          separators(PickSeparators(size == 0 ? 0 : bytes[0]))
+    {}
+
+    FuzzedDataProvider data;
+    const Separators separators;
+};
+
 inline std::string Utf8(const QString& text)
 {
     return text.toStdString();

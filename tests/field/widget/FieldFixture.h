@@ -19,6 +19,21 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace fieldtests {
+
+// Table rows print as their name, which keeps test listings readable.
+template <typename Case>
+requires requires(const Case& row)
+{
+    row.name;
+}
+void PrintTo(const Case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+} // namespace fieldtests
+
 // A shown, active window with two numeric fields at the designed size,
 // English separators, and recorders in place of the beep and the message box.
 class FieldFixture : public ::testing::Test

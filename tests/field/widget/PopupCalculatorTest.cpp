@@ -11,16 +11,7 @@ using ruvello::TRxCalcEdit;
 
 namespace {
 
-// Table rows print as their name, which keeps test listings readable.
-template <typename Case>
-requires requires(const Case& row)
-{
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out)
-{
-    *out << row.name;
-}
+using fieldtests::PrintTo;
 
 // --- Placement ------------------------------------------------------------
 
