@@ -14,11 +14,14 @@ namespace ruvello {
 
 namespace {
 
-QLabel* makeLabel(const char* name, const QString& text, QPoint position, QWidget* parent)
+// Labels get a fixed box reaching to the panel's right edge instead of sizing
+// themselves: measuring text would load the fonts of a box nobody has opened.
+QLabel* makeLabel(const char* name, const QString& text, QRect box, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->move(position);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(box);
     return label;
 }
 
@@ -41,16 +44,15 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 65, 121);
 
-    ProductName = makeLabel("ProductName", QStringLiteral("Ruvello"), {88, 16}, Panel1);
+    constexpr int kTextLeft = 88;
+    constexpr int kTextWidth = 281 - kTextLeft - 8;
+    ProductName = makeLabel("ProductName", QStringLiteral("Ruvello"),
+                            {kTextLeft, 16, kTextWidth, 32}, Panel1);
     ProductName->setFont(DesignFonts::ProductName());
-    ProductName->adjustSize();
-
-    Version =
-        makeLabel("Version", QStringLiteral("Version " RUVELLO_VERSION_SHORT), {88, 72}, Panel1);
-    Version->adjustSize();
-    Notice =
-        makeLabel("Notice", QStringLiteral("Sizes and speeds true to scale."), {88, 96}, Panel1);
-    Notice->adjustSize();
+    Version = makeLabel("Version", QStringLiteral("Version " RUVELLO_VERSION_SHORT),
+                        {kTextLeft, 72, kTextWidth, 16}, Panel1);
+    Notice = makeLabel("Notice", QStringLiteral("Sizes and speeds true to scale."),
+                       {kTextLeft, 96, kTextWidth, 16}, Panel1);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
