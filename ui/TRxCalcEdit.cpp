@@ -131,9 +131,17 @@ bool TRxCalcEdit::IsCalculatorOpen() const
 QString TRxCalcEdit::DrawnText() const
 {
     const Separators separators = LocaleSeparators::Current();
+    const QString shownText = editText();
+    // Every paint and every change asks; most of them find nothing changed.
+    DrawnCache& cache = m_drawnCache;
+    if (cache.valid && cache.value == m_value && cache.separators == separators &&
+        cache.text == shownText)
+        return cache.drawn;
     // The text, not the held value: a calculator result lands as text only.
-    const auto shown = NumericText::Parse(editText(), separators);
-    return NumericText::DrawnText(shown.value_or(m_value), separators);
+    const auto shown = NumericText::Parse(shownText, separators);
+    cache = {true, shownText, m_value, separators,
+             NumericText::DrawnText(shown.value_or(m_value), separators)};
+    return cache.drawn;
 }
 
 void TRxCalcEdit::DropDown()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocaleSeparators.h"
+
 #include <QLineEdit>
 #include <QPointer>
 
@@ -70,7 +72,18 @@ private:
     void buttonClicked();
     void placeButton();
 
+    // The drawn form of the last text, value and separators it was made from.
+    struct DrawnCache
+    {
+        bool valid = false;
+        QString text;
+        long double value = 0;
+        Separators separators;
+        QString drawn;
+    };
+
     long double m_value = 0;
+    mutable DrawnCache m_drawnCache;
     QToolButton* m_button = nullptr;
     QPointer<PopupCalculator> m_calculator;
     bool m_calculatorOpen = false;
