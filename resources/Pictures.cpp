@@ -29,6 +29,11 @@ QString atScale(QString path, int scale)
 
 } // namespace
 
+qreal ScreensScale()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 void AddPicture(QIcon& icon, const QString& resource, qreal screenScale)
 {
     const QPixmap frame = readPng(resource);
@@ -46,22 +51,10 @@ void AddPicture(QIcon& icon, const QString& resource, qreal screenScale)
     }
 }
 
-void AddPicture(QIcon& icon, const QString& resource)
-{
-    AddPicture(icon, resource, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
-}
-
 QIcon PictureIcon(const QString& resource, qreal screenScale)
 {
     QIcon icon;
     AddPicture(icon, resource, screenScale);
-    return icon;
-}
-
-QIcon PictureIcon(const QString& resource)
-{
-    QIcon icon;
-    AddPicture(icon, resource);
     return icon;
 }
 

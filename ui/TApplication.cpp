@@ -100,11 +100,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 bool TApplication::event(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange) {
+    // Read the separators again before QApplication hands the change on to
+    // every widget, where the fields redraw themselves in the new ones.
+    if (event->type() == QEvent::LocaleChange)
         LocaleSeparators::Reload();
-        for (QWidget* widget : allWidgets())
-            widget->update();
-    }
     return QApplication::event(event);
 }
 
