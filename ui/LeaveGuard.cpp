@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QWidget>
 #include <exception>
@@ -19,6 +20,10 @@ namespace {
 
 // A refusal has been reported and its message box has not come up yet.
 bool g_reporting = false;
+// A field is taking the focus back: the field it takes it from has nothing to say.
+bool g_keeping = false;
+// A focus moved from code is to be taken back once the current event is over.
+bool g_reclaimPending = false;
 // The rest of a refused press (its moves and release) goes nowhere either.
 bool g_swallowingPointer = false;
 
@@ -56,6 +61,12 @@ QWidget* focusTakerOf(QWidget* target, const QEvent* event)
 void endReport()
 {
     g_reporting = false;
+}
+
+void keep(TRxCalcEdit* field)
+{
+    const QScopedValueRollback keeping(g_keeping, true);
+    field->KeepFocus();
 }
 
 } // namespace
@@ -98,15 +109,20 @@ bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
 
 void LeaveGuard::Reclaim(TRxCalcEdit* field)
 {
-    if (g_reporting || field->TextParses() || !field->window()->isVisible())
+    if (g_keeping || g_reclaimPending || field->TextParses() || !field->window()->isVisible())
         return;
     // Taken back after the event: inside it Qt is still handing the focus on.
-    g_reporting = true;
+    g_reclaimPending = true;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [kept = QPointer<TRxCalcEdit>(field)] {
-            endReport();
-            if (kept && !kept->TextParses() && kept->window()->isVisible())
+            g_reclaimPending = false;
+            if (!kept || kept->TextParses() || !kept->window()->isVisible())
+                return;
+            // A box already on its way says all there is to say.
+            if (g_reporting)
+                keep(kept);
+            else
                 Refuse(kept);
         },
         Qt::QueuedConnection);
@@ -115,7 +131,7 @@ void LeaveGuard::Reclaim(TRxCalcEdit* field)
 void LeaveGuard::Refuse(TRxCalcEdit* field)
 {
     g_reporting = true;
-    field->KeepFocus();
+    keep(field);
     const QString text = NumericText::Normalise(field->text(), LocaleSeparators::Current());
     DefaultErrorHandler::Report(std::make_exception_ptr(ConvertError(text.toStdString())));
     // The application shows the box once this event is over; until then a
