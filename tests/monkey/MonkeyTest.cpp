@@ -331,8 +331,10 @@ private:
     // The text typing m_typed into before would leave, if taken.
     QString TypedResult(const QString& before) const;
     TRxCalcEdit* FocusedField() const;
-    // The window's focus field, when its text (under an open calculator) does not parse.
-    TRxCalcEdit* BadField();
+    // The window's focus field, when its text (under an open calculator) does
+    // not parse; worked out once before each action, which no step of it changes.
+    TRxCalcEdit* FindBadField();
+    TRxCalcEdit* BadField() const { return m_bad; }
     QString EditTextOf(const FieldState& state) const;
     // A step that tries to take the focus from the bad field, if there is one:
     // it is refused with one message box.
@@ -376,6 +378,7 @@ private:
     std::array<bool, 9> m_calculatorAtStart{};
     std::array<long double, 9> m_heldAtStart{};
     FieldState* m_target = nullptr;
+    TRxCalcEdit* m_bad = nullptr;
     QString m_selectedAtStart;
     qsizetype m_selectionStart = -1;
     qsizetype m_cursorAtStart = 0;
@@ -720,7 +723,7 @@ TRxCalcEdit* Monkey::FocusedField() const
     return qobject_cast<TRxCalcEdit*>(QApplication::focusWidget());
 }
 
-TRxCalcEdit* Monkey::BadField()
+TRxCalcEdit* Monkey::FindBadField()
 {
     FieldState* state = StateOf(m_form->focusWidget());
     if (state == nullptr || NumericText::Parse(EditTextOf(*state), m_separators))
@@ -1327,6 +1330,7 @@ void Monkey::Run(unsigned start, int actions)
         }
         TRxCalcEdit* focused = FocusedField();
         m_target = focused ? StateOf(focused) : nullptr;
+        m_bad = FindBadField();
         if (m_target != nullptr)
             ++m_reached.focused[static_cast<std::size_t>(m_target - m_states.data())];
         m_selectionStart = focused && focused->hasSelectedText() ? focused->selectionStart() : -1;

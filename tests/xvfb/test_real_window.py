@@ -3,7 +3,7 @@
 
 Each test starts its own Xvfb, buses and program (AT-SPI binds a process to
 one bus), so each runs in a process of its own:
-    test_real_window.py --program build/ui/ruvello [RealWindowTest.test_startup_and_close]
+    test_real_window.py --program build/release/ui/ruvello [RealWindowTest.test_startup_and_close]
 Without a test name every test runs, one process each; ctest names them singly.
 Expected figures were worked out by hand from the scale table (Z 1:220 ...
 G 1:22.5; 1 km/h = 100000/3600 cm/s).
