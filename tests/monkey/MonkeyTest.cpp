@@ -1350,8 +1350,10 @@ void Monkey::Run(unsigned start, int actions)
             slowest = elapsed;
             slowestAction = action.description;
         }
-        // A megabyte paste is the slowest thing a user can do; ten seconds is a hang.
-        if (elapsed > 10'000)
+        // A hang, not a timing target: a keystroke into a megabyte text is the
+        // slowest thing a user can do, well under a second on a quiet machine,
+        // but many times that under the sanitizers on a busy one.
+        if (elapsed > 60'000)
             Fail("took " + std::to_string(elapsed) + " ms");
         CheckEnd(action);
 

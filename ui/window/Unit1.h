@@ -17,6 +17,9 @@
 // Values live only in the fields; every read goes through a field's text, so
 // what flows between fields is the number as the user sees it. The window
 // does no arithmetic of its own: it calls the conversion core.
+//
+// A field whose text does not parse cannot be left, not even for the other
+// page: LeaveGuard refuses every route out with one message box.
 
 #include <QWidget>
 #include <array>
