@@ -178,7 +178,8 @@ TEST(ExtendedDifferential, ParsedTextsGiveTheX87Bits)
                 text += '.';
             }
         }
-        text += "e" + std::to_string(static_cast<int>(random() % 9900) - 4951);
+        text += 'e';
+        text += std::to_string(static_cast<int>(random() % 9900) - 4951);
         const Outcome outcome = RunParse(text);
         tally.Count("decimal", outcome.result);
         Expect(outcome, shown);
