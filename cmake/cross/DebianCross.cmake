@@ -35,7 +35,9 @@ set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
 # Test programs (and gtest's listing of their cases at build time) run under
-# qemu, with the cross compiler's C library and the sysroot's libraries.
+# qemu, with the cross compiler's C library, the sysroot's libraries and
+# the sysroot's Qt plugins (the offscreen platform among them).
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${RUVELLO_CROSS_QEMU} -L /usr/${RUVELLO_CROSS_TRIPLE}
-    -E LD_LIBRARY_PATH=${ruvello_cross_path})
+    -E LD_LIBRARY_PATH=${ruvello_cross_path}
+    -E QT_PLUGIN_PATH=${RUVELLO_CROSS_SYSROOT}/usr/lib/${RUVELLO_CROSS_TRIPLE}/qt6/plugins)
