@@ -3,7 +3,6 @@
 #include "NumericText.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ruvello {
 
@@ -17,7 +16,7 @@ constexpr Separators kTypedSeparators{u'.', u','};
 
 } // namespace
 
-CalculatorEngine::CalculatorEngine(long double startValue)
+CalculatorEngine::CalculatorEngine(Extended startValue)
 {
     if (!Show(startValue)) {
         m_shown = 0;
@@ -133,17 +132,17 @@ bool CalculatorEngine::HasError() const
     return m_error;
 }
 
-long double CalculatorEngine::Result() const
+Extended CalculatorEngine::Result() const
 {
-    return m_error ? 0.0L : Shown();
+    return m_error ? Extended(0) : Shown();
 }
 
-long double CalculatorEngine::Shown() const
+Extended CalculatorEngine::Shown() const
 {
     if (!m_typing) {
         return m_shown;
     }
-    return NumericText::Parse(QString::fromLatin1(m_typed), kTypedSeparators).value_or(0.0L);
+    return NumericText::Parse(QString::fromLatin1(m_typed), kTypedSeparators).value_or(Extended(0));
 }
 
 bool CalculatorEngine::TypeDigit(char digit)
@@ -225,11 +224,11 @@ void CalculatorEngine::Clear()
     m_typed.clear();
 }
 
-bool CalculatorEngine::Show(long double value)
+bool CalculatorEngine::Show(Extended value)
 {
     m_typing = false;
     m_typed.clear();
-    if (!std::isfinite(value)) {
+    if (!IsFinite(value)) {
         return Fail();
     }
     m_shown = value;
@@ -247,8 +246,7 @@ bool CalculatorEngine::Fail()
     return false;
 }
 
-std::optional<long double> CalculatorEngine::Apply(Operation operation, long double left,
-                                                   long double right)
+std::optional<Extended> CalculatorEngine::Apply(Operation operation, Extended left, Extended right)
 {
     switch (operation) {
     case Operation::None:
@@ -299,8 +297,8 @@ bool CalculatorEngine::Equals()
 
 bool CalculatorEngine::Percent()
 {
-    const long double percent = Shown();
-    long double operand = percent / 100;
+    const Extended percent = Shown();
+    Extended operand = percent / 100;
     if (m_pending == Operation::Add || m_pending == Operation::Subtract) {
         // x + y% adds y percent of x.
         operand = m_accumulator * percent / 100;
@@ -313,13 +311,13 @@ bool CalculatorEngine::Percent()
 
 bool CalculatorEngine::Unary(Key key)
 {
-    const long double x = Shown();
-    long double result = 0;
+    const Extended x = Shown();
+    Extended result = 0;
     if (key == Key::SquareRoot) {
         if (x < 0) {
             return Fail();
         }
-        result = std::sqrt(x);
+        result = Sqrt(x);
     } else {
         if (x == 0) {
             return Fail();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExtendedFloat.h"
 #include "LocaleSeparators.h"
 
 #include <QChar>
@@ -44,7 +45,7 @@ public:
     };
 
     // Shows startValue (the field's number, 0 when the field is empty).
-    explicit CalculatorEngine(long double startValue = 0);
+    explicit CalculatorEngine(Extended startValue = 0);
 
     // Applies a key; false when the key is refused or ends in "Error" (the
     // caller beeps).
@@ -61,7 +62,7 @@ public:
     bool HasError() const;
 
     // The number currently shown; 0 while in error.
-    long double Result() const;
+    Extended Result() const;
 
 private:
     enum class Operation
@@ -83,15 +84,14 @@ private:
     bool Unary(Key key);
     void Clear();
 
-    long double Shown() const;
+    Extended Shown() const;
     // Stores a result as the shown number; false (and error) when it is not finite.
-    bool Show(long double value);
+    bool Show(Extended value);
     bool Fail();
-    static std::optional<long double> Apply(Operation operation, long double left,
-                                            long double right);
+    static std::optional<Extended> Apply(Operation operation, Extended left, Extended right);
 
-    long double m_shown = 0;       // the shown number when not typing
-    long double m_accumulator = 0; // left operand of m_pending
+    Extended m_shown = 0;       // the shown number when not typing
+    Extended m_accumulator = 0; // left operand of m_pending
     Operation m_pending = Operation::None;
     bool m_typing = false;       // m_typed holds the number being typed
     bool m_operandGiven = false; // a number was typed or transformed since the last operator

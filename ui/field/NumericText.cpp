@@ -2,10 +2,7 @@
 
 #include "DecimalDigits.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <locale.h>
+#include <algorithm>
 #include <string>
 
 namespace ruvello::NumericText {
@@ -155,7 +152,7 @@ QString FixedForm(bool negative, const FixedParts& parts, QChar decimal,
 }
 
 // The non-empty form of a value with at most two decimals, grouped or not.
-QString TwoDecimals(long double value, Separators separators, bool grouped)
+QString TwoDecimals(Extended value, Separators separators, bool grouped)
 {
     const DecimalDigits rounded = RoundToSignificantDigits(value, kEditDigits);
     Digits number{rounded.digits, rounded.exponent};
@@ -234,14 +231,8 @@ std::optional<NumberShape> Shape(const QString& text, QChar decimal)
     return shape;
 }
 
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 // Beyond these decimal exponents (value = 0.d… × 10^e) the result is an
-// overflow or rounds to zero whatever the digits; inside them strtold_l
+// overflow or rounds to zero whatever the digits; inside them ParseExtended
 // decides exactly.
 constexpr long long kOverflowExponent = 4933;   // 10^4932 > largest extended (1.19e4932)
 constexpr long long kUnderflowExponent = -4952; // < half the smallest subnormal (3.6e-4951)
@@ -250,9 +241,9 @@ constexpr long long kUnderflowExponent = -4952; // < half the smallest subnormal
 // ever looked at as "zero or not".
 constexpr std::size_t kKeptDigits = 12000;
 
-std::optional<long double> Convert(const QString& text, const NumberShape& shape)
+std::optional<Extended> Convert(const QString& text, const NumberShape& shape)
 {
-    const long double zero = shape.negative ? -0.0L : 0.0L;
+    const Extended zero = shape.negative ? -Extended(0) : Extended(0);
 
     std::string digits;
     digits.reserve(static_cast<std::size_t>(
@@ -323,21 +314,20 @@ std::optional<long double> Convert(const QString& text, const NumberShape& shape
     canonical += digits;
     canonical += 'e';
     canonical += std::to_string(total);
-    char* end = nullptr;
-    const long double value = strtold_l(canonical.c_str(), &end, CLocale());
-    if (std::isinf(value) || std::isnan(value)) {
+    const Extended value = ParseExtended(canonical.c_str());
+    if (!IsFinite(value)) {
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<long double> ParseNormalised(const QString& text, Separators separators)
+std::optional<Extended> ParseNormalised(const QString& text, Separators separators)
 {
     if (text.isEmpty()) {
-        return 0.0L;
+        return Extended(0);
     }
     if (text == u"-") {
-        return -0.0L;
+        return -Extended(0);
     }
     const auto shape = Shape(text, separators.decimal);
     if (!shape) {
@@ -348,7 +338,7 @@ std::optional<long double> ParseNormalised(const QString& text, Separators separ
 
 } // namespace
 
-QString EditText(long double value, Separators separators)
+QString EditText(Extended value, Separators separators)
 {
     if (value == 0) {
         return {};
@@ -356,7 +346,7 @@ QString EditText(long double value, Separators separators)
     return TwoDecimals(value, separators, false);
 }
 
-QString DrawnText(long double value, Separators separators)
+QString DrawnText(Extended value, Separators separators)
 {
     if (value == 0) {
         return QStringLiteral("0");
@@ -396,7 +386,7 @@ QString Normalise(const QString& text, Separators separators)
     return result;
 }
 
-std::optional<long double> Parse(const QString& text, Separators separators)
+std::optional<Extended> Parse(const QString& text, Separators separators)
 {
     return ParseNormalised(Normalise(text, separators), separators);
 }
@@ -426,7 +416,7 @@ bool AcceptsTypedText(const QString& resultingText, Separators separators)
     return decimals <= 2;
 }
 
-QString CalculatorText(long double value, Separators separators)
+QString CalculatorText(Extended value, Separators separators)
 {
     if (value == 0) {
         return QStringLiteral("0");

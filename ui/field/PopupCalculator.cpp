@@ -71,7 +71,7 @@ PopupCalculator::PopupCalculator(QWidget* parent)
     connect(m_buttons, &QButtonGroup::idClicked, this, &PopupCalculator::buttonClicked);
 }
 
-void PopupCalculator::PopUp(QWidget* anchor, long double startValue)
+void PopupCalculator::PopUp(QWidget* anchor, Extended startValue)
 {
     m_engine = CalculatorEngine(startValue);
     m_accepting = false;

@@ -25,7 +25,7 @@ public:
     explicit PopupCalculator(QWidget* parent = nullptr);
 
     // Opens under anchor with a new calculation that shows startValue.
-    void PopUp(QWidget* anchor, long double startValue);
+    void PopUp(QWidget* anchor, Extended startValue);
 
     // Under anchor (global coordinates) with right edges aligned, above it
     // when there is no room below, and always inside available.
@@ -46,7 +46,7 @@ public:
     QString Display() const;
 
 signals:
-    void accepted(long double result);
+    void accepted(Extended result);
     void cancelled();
     void displayChanged(const QString& display);
     void keyPressed(QKeyEvent* event);

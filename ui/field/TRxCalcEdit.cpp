@@ -108,14 +108,14 @@ TRxCalcEdit::~TRxCalcEdit()
     }
 }
 
-long double TRxCalcEdit::Value()
+Extended TRxCalcEdit::Value()
 {
-    m_value = NumericText::Parse(editText(), LocaleSeparators::Current()).value_or(0.0L);
+    m_value = NumericText::Parse(editText(), LocaleSeparators::Current()).value_or(Extended(0));
     updateDescription();
     return m_value;
 }
 
-void TRxCalcEdit::SetValue(long double value)
+void TRxCalcEdit::SetValue(Extended value)
 {
     if (value == m_value)
         return;
@@ -161,7 +161,7 @@ void TRxCalcEdit::DropDown()
     ensureCalculator();
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
-    long double start = NumericText::Parse(text(), LocaleSeparators::Current()).value_or(0.0L);
+    Extended start = NumericText::Parse(text(), LocaleSeparators::Current()).value_or(Extended(0));
     if (start == 0)
         start = 0; // a lone "-" starts the calculator at 0, not -0
     m_textBeforeCalculator = text();
@@ -494,7 +494,7 @@ void TRxCalcEdit::ensureCalculator()
             [this](QKeyEvent* event) { keyPressEvent(event); });
 }
 
-void TRxCalcEdit::calculatorAccepted(long double result)
+void TRxCalcEdit::calculatorAccepted(Extended result)
 {
     if (!m_calculatorOpen)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExtendedFloat.h"
 #include "LocaleSeparators.h"
 
 #include <QLineEdit>
@@ -12,7 +13,7 @@ namespace ruvello {
 class PopupCalculator;
 
 // The numeric field: a one-line edit for one number, with a button that drops
-// down a calculator. It holds a long double but every read of Value() parses
+// down a calculator. It holds an Extended but every read of Value() parses
 // the text, which after an assignment shows at most two decimals; typing can
 // only leave text that parses. Change() follows every change of the text by
 // the user or by an assignment, never a rebuild on entering or leaving, never
@@ -29,10 +30,10 @@ public:
     ~TRxCalcEdit() override;
 
     // Parses the current text (unparsable reads as 0), holds and returns it.
-    long double Value();
+    Extended Value();
     // Holds value at full precision and shows it with two decimals at most;
     // Change() fires once, before returning, when the text differs.
-    void SetValue(long double value);
+    void SetValue(Extended value);
 
     bool IsCalculatorOpen() const;
     // What the field draws while it does not have the focus: grouped, zero as "0".
@@ -72,7 +73,7 @@ private:
     void calculatorKey(QKeyEvent* event);
     void passPageKeyOn(const QKeyEvent* event);
     void ensureCalculator();
-    void calculatorAccepted(long double result);
+    void calculatorAccepted(Extended result);
     void calculatorCancelled();
     void showDisplay(const QString& display);
     void textWasChanged();
@@ -88,12 +89,12 @@ private:
     {
         bool valid = false;
         QString text;
-        long double value = 0;
+        Extended value = 0;
         Separators separators;
         QString drawn;
     };
 
-    long double m_value = 0;
+    Extended m_value = 0;
     mutable DrawnCache m_drawnCache;
     QToolButton* m_button = nullptr;
     QPointer<PopupCalculator> m_calculator;

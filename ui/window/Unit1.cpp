@@ -245,7 +245,7 @@ void TForm1::origedChange()
 {
     // An overflow leaves the figures after the failing scale as they were.
     for (std::size_t scale = 0; scale < ModelScales.size(); ++scale) {
-        const long double speed = ModelSpeedFromPrototype(ModelScales[scale], origed->Value());
+        const Extended speed = ModelSpeedFromPrototype(ModelScales[scale], origed->Value());
         m_speedFigures[scale]->SetCaption(QString::fromStdString(FormatSpeedFigure(speed)));
     }
 }
