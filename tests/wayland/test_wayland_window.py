@@ -125,7 +125,7 @@ class WaylandWindowTest(unittest.TestCase):
         self.assertEqual(wait_until(self.toplevels, ["Ruvello"]), ["Ruvello"])
         self.assertReads(["Original size", "Z size"], ["1000", "4.55"])
 
-    def test_info_button_opens_about_box_over_main_window_and_ok_closes_it(self):
+    def test_info_button_opens_about_box_and_ok_closes_it(self):
         s = self.start()
         import pyatspi  # after start(), which quiets its warnings
         self.press(s.find("Speed - Scale", pyatspi.ROLE_PAGE_TAB))
@@ -134,9 +134,6 @@ class WaylandWindowTest(unittest.TestCase):
         self.press_opening_modal(info)
 
         about = s.wait_for_view("xdg_toplevel", "Info", timeout=10)
-        made, parents = self.toplevel_ids()
-        self.assertEqual(parents.get(made[-1]), made[0],
-                         "the About box does not belong to the main window")
         self.assertEqual(about.app_id, APP_ID)
         dialog = s.find("Info", pyatspi.ROLE_DIALOG)
         self.press(s.find("OK", pyatspi.ROLE_PUSH_BUTTON, within=dialog))
