@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QWindow>
 
 namespace ruvello {
 
@@ -253,11 +252,6 @@ void TForm1::origedChange()
 
 void TForm1::SpeedButton1Click()
 {
-    // The About box has no parent widget, and Qt makes a parentless dialog
-    // transient for the focus window only. Where there is none, on Wayland it
-    // would become a window of its own; it belongs to the window it is shown over.
-    AboutBox->winId();
-    AboutBox->windowHandle()->setTransientParent(window()->windowHandle());
     AboutBox->exec();
 }
 
