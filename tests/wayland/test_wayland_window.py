@@ -16,7 +16,6 @@ import re
 import sys
 import unittest
 
-import waylandwindow
 from waylandwindow import WaylandSession, realwindow
 from realwindow import wait_until
 
@@ -29,11 +28,12 @@ CLIENT_SIZE = (353, 298)
 CALCULATOR_SIZE = (104, 127)
 
 
-class WaylandWindowTest(unittest.TestCase):
+class WaylandTestCase(unittest.TestCase):
+    SEAT = False
 
     def start(self):
         try:
-            session = WaylandSession(PROGRAM).__enter__()
+            session = WaylandSession(PROGRAM, seat=self.SEAT).__enter__()
         except realwindow.MissingTool as missing:
             self.skipTest(str(missing))
         self.addCleanup(session.close)
@@ -69,13 +69,18 @@ class WaylandWindowTest(unittest.TestCase):
         """Presses a button that runs a modal dialog: the program answers the
         call only when the dialog has closed, so the reply is not waited for."""
         from gi.repository import Atspi, GLib
-        Atspi.set_timeout(300, 15000)
+        Atspi.set_timeout(300, 0)  # no grace for a program that has just started
         try:
             self.press(obj)
         except GLib.Error:
             pass
         finally:
             Atspi.set_timeout(5000, 15000)
+
+
+
+class WaylandWindowTest(WaylandTestCase):
+    """Under the headless compositor, which has no seat."""
 
     # -- the main window ----------------------------------------------------
 
@@ -141,10 +146,68 @@ class WaylandWindowTest(unittest.TestCase):
         self.assertIsNone(s.process.poll())
 
 
+class WaylandSeatTest(WaylandTestCase):
+    """With a seat: real keystrokes, passed on by weston as Wayland input, so
+    that the calculator is a true xdg_popup that the compositor places."""
+    SEAT = True
+
+    def on_screen(self, obj):
+        """An object's rectangle on the compositor's output: its place in the
+        window's client area, moved to where the compositor shows that area."""
+        import pyatspi
+        extents = obj.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        client = self.session.wait_for_view("xdg_toplevel", "Ruvello").client
+        left, top = client[0] + extents.x, client[1] + extents.y
+        return left, top, left + extents.width, top + extents.height
+
+    def test_keys_calculator_and_about_box(self):
+        s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        self.assertEqual(wait_until(s.focused, "Original size"), "Original size")
+        s.type("1000")
+        self.assertReads(SIZE_FIELDS,
+                         ["4.55", "6.25", "8.33", "11.49", "22.22", "31.25", "44.44"])
+
+        # Alt+Down drops the calculator down under its field, right edges
+        # aligned; Escape closes it and leaves the field as it was.
+        field = s.named("Original size")
+        left, top, right, bottom = self.on_screen(field)
+        s.key("alt+Down")
+        popup = s.wait_for_view("xdg_popup", timeout=10)
+        self.assertEqual(popup.size, CALCULATOR_SIZE)
+        self.assertEqual((popup.right, popup.top), (right, bottom),
+                         f"field at {(left, top, right, bottom)}, calculator at {popup}")
+        s.key("Escape")
+        self.assertEqual(wait_until(lambda: [v.role for v in s.views()], ["xdg_toplevel"]),
+                         ["xdg_toplevel"])
+        self.assertReads(["Original size"], ["1000"])
+
+        # Enter in a scale field converts back: 4.55 * 220 = 1001.
+        s.key("Tab")
+        self.assertEqual(wait_until(s.focused, "Z size"), "Z size")
+        s.key("Return")
+        self.assertReads(["Original size", "N size"], ["1001", "6.26"])
+
+        # Ctrl+Tab shows the speed page. Info opens the About box and Enter
+        # closes it. (The Info button is pressed through the accessibility
+        # bus: after a few keystrokes weston's X11 back end passes no more
+        # pointer input on.)
+        s.key("ctrl+Tab")
+        info = s.find("Info", pyatspi.ROLE_PUSH_BUTTON)
+        self.assertTrue(wait_until(lambda: s.has_state(info, pyatspi.STATE_SHOWING), True))
+        self.press_opening_modal(info)
+        about = s.wait_for_view("xdg_toplevel", "Info", timeout=10)
+        self.assertEqual(about.app_id, APP_ID)
+        s.key("Return")
+        self.assertEqual(wait_until(self.toplevels, ["Ruvello"]), ["Ruvello"])
+        self.assertIsNone(s.process.poll())
+
+
 def run_each_in_own_process(program):
     import subprocess
-    names = [test.id().split(".", 1)[1] for test in
-             unittest.defaultTestLoader.loadTestsFromTestCase(WaylandWindowTest)]
+    names = [test.id().split(".", 1)[1] for case in (WaylandWindowTest, WaylandSeatTest)
+             for test in unittest.defaultTestLoader.loadTestsFromTestCase(case)]
     failed = [name for name in names
               if subprocess.run([sys.executable, __file__, "--program", program, name]).returncode
               not in (0, realwindow.SKIP)]
