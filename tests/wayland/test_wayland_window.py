@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""The real program on Wayland, under a private headless weston.
+"""The real program on Wayland, under a private weston.
 
 No Qt platform is forced: the program must choose Wayland itself. Each test
 starts its own compositor, buses and program, so each runs in a process of
 its own:
     test_wayland_window.py --program build/ui/ruvello [WaylandWindowTest.test_...]
-The headless compositor has no seat (no keyboard, no pointer), so input goes
-through the accessibility bus: text through EditableText, buttons and page
-tabs through their Press action.
+WaylandWindowTest runs under the headless compositor, which has no seat (no
+keyboard, no pointer): input goes through the accessibility bus, text through
+EditableText, buttons and page tabs through their Press action.
+WaylandSeatTest runs weston nested in Xvfb, whose seat passes real keystrokes
+on to the program.
 """
 
 import argparse
