@@ -32,9 +32,9 @@ constexpr std::array<Number, ExactPowersOfTen> ExactPowerOfTenTable = [] {
 }();
 
 // Beyond 10^27 the divisor is the nearest extended value of 10^k, which a
-// product chain would miss by an ulp here and there; glibc's strtold rounds
-// correctly, and so does the parse of both types. Only values from 10^28
-// up come here, so speeds never pay for it.
+// product chain would miss by an ulp here and there; the parse of either
+// type rounds correctly (glibc's strtold, MPFR). Only values from 10^28 up
+// come here, so speeds never pay for it.
 template <typename Number> const std::array<Number, MaxPowerOfTen + 1>& RoundedPowerOfTenTable()
 {
     static const auto table = [] {

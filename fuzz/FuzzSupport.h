@@ -3,6 +3,7 @@
 // What every fuzz target shares: turning bytes into separators, values and
 // texts, and failing loudly when a property breaks.
 
+#include "ExtendedFloat.h"
 #include "LocaleSeparators.h"
 
 #include <QString>
@@ -16,6 +17,13 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <limits>
 #include <string>
+
+// The targets hold the code against glibc's strtold and printf, which read
+// and write long double: they run where that is the program's own type.
+// The software type is held against it by fuzz_extended.
+#if !RUVELLO_NATIVE_EXTENDED
+#error "The fuzz targets run where Extended is long double (x86)"
+#endif
 
 namespace ruvello::fuzz {
 
@@ -96,14 +104,8 @@ inline bool MentionsNonFinite(const QString& text)
 inline long double FromBits(std::uint64_t mantissa, std::uint16_t signAndExponent)
 {
     const bool denormal = (signAndExponent & 0x7fff) == 0;
-    mantissa =
-        denormal ? mantissa & ~(std::uint64_t{1} << 63) : mantissa | (std::uint64_t{1} << 63);
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &mantissa, 8);
-    std::memcpy(bytes + 8, &signAndExponent, 2);
-    long double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+    mantissa = denormal ? mantissa & ~X87Bits::IntegerBit : mantissa | X87Bits::IntegerBit;
+    return ExtendedFromBits({signAndExponent, mantissa});
 }
 
 inline long double StepUlps(long double value, int steps)
