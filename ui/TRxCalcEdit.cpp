@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "PopupCalculator.h"
 #include "SystemBeep.h"
+#include "TRxCalcEditAccessible.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -78,6 +79,8 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     setMaxLength(std::numeric_limits<int>::max());
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
+    TRxCalcEditAccessible::Install();
+    m_button->setAccessibleName(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -492,9 +495,12 @@ void TRxCalcEdit::rebuildText()
 
 void TRxCalcEdit::updateDescription()
 {
-    const QString drawn = DrawnText();
-    if (accessibleDescription() != drawn)
-        setAccessibleDescription(drawn);
+    // Text that does not parse is shown as it stands (a refused leave keeps
+    // it), not as the value it would fall back to.
+    const QString shown =
+        NumericText::Parse(editText(), LocaleSeparators::Current()) ? DrawnText() : editText();
+    if (accessibleDescription() != shown)
+        setAccessibleDescription(shown);
 }
 
 QString TRxCalcEdit::editText() const
