@@ -70,6 +70,7 @@ bool isAltDown(const QKeyEvent* event)
 
 TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
+    TRxCalcEditAccessible::Install(this);
     // Room for the button; no vertical margin so the text fits the designed 21 pixels.
     setTextMargins(1, 0, kButtonWidth, 0);
     // Dropped text would bypass the typing rule.
@@ -79,7 +80,6 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     setMaxLength(std::numeric_limits<int>::max());
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
-    TRxCalcEditAccessible::Install();
     m_button->setAccessibleName(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
@@ -142,8 +142,12 @@ QString TRxCalcEdit::DrawnText() const
         return cache.drawn;
     // The text, not the held value: a calculator result lands as text only.
     const auto shown = NumericText::Parse(shownText, separators);
-    cache = {true, shownText, m_value, separators,
-             NumericText::DrawnText(shown.value_or(m_value), separators)};
+    cache = {true,
+             shownText,
+             m_value,
+             separators,
+             NumericText::DrawnText(shown.value_or(m_value), separators),
+             shown.has_value()};
     return cache.drawn;
 }
 
@@ -497,8 +501,8 @@ void TRxCalcEdit::updateDescription()
 {
     // Text that does not parse is shown as it stands (a refused leave keeps
     // it), not as the value it would fall back to.
-    const QString shown =
-        NumericText::Parse(editText(), LocaleSeparators::Current()) ? DrawnText() : editText();
+    const QString drawn = DrawnText();
+    const QString shown = m_drawnCache.parses ? drawn : editText();
     if (accessibleDescription() != shown)
         setAccessibleDescription(shown);
 }

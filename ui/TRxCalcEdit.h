@@ -80,6 +80,7 @@ private:
         long double value = 0;
         Separators separators;
         QString drawn;
+        bool parses = false; // whether text reads as a number
     };
 
     long double m_value = 0;

@@ -34,13 +34,20 @@ TRxCalcEditAccessible::TRxCalcEditAccessible(TRxCalcEdit* field)
     : QAccessibleWidget(field, QAccessible::EditableText)
 {}
 
-void TRxCalcEditAccessible::Install()
+void TRxCalcEditAccessible::Install(TRxCalcEdit* field)
 {
     static const bool installed = [] {
         QAccessible::installFactory(fieldFactory);
         return true;
     }();
     (void)installed;
+    // An interface made while QLineEdit's constructor ran is QLineEdit's own;
+    // the next query makes this one.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(field);
+    if (made != nullptr && dynamic_cast<TRxCalcEditAccessible*>(made) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 QAccessible::State TRxCalcEditAccessible::state() const

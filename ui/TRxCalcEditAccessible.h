@@ -21,8 +21,10 @@ class TRxCalcEditAccessible : public QAccessibleWidget,
 public:
     explicit TRxCalcEditAccessible(TRxCalcEdit* field);
 
-    // Makes every numeric field answer with this interface; once is enough.
-    static void Install();
+    // Makes every numeric field answer with this interface. Called first in
+    // the field's constructor: an assistive tool that listens already would
+    // otherwise get QLineEdit's interface for the first field made.
+    static void Install(TRxCalcEdit* field);
 
     QAccessible::State state() const override;
     QString text(QAccessible::Text kind) const override;
