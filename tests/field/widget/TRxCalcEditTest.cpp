@@ -336,21 +336,58 @@ INSTANTIATE_TEST_SUITE_P(Field, Leaving,
                                            LeavingCase{"LoneMinus", "-", "", 0.0L}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Tab is refused before the focus moves; a focus moved from code is taken
+// back once that event is over. Both end the same way.
 TEST_F(Field, LeavingWithTextThatDoesNotParseKeepsTheFocusAndReports)
 {
-    field->SetValue(7);
+    for (const bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "setFocus");
+        errors.clear();
+        field->SetValue(7);
+        enter(field);
+        type(QStringLiteral("1e5 "));
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        events.clear();
+        if (byTab)
+            QTest::keyClick(field, Qt::Key_Tab);
+        else
+            other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"})); // normalised
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), "e5 ");
+        EXPECT_EQ(events, QStringList({"KeyDown field 1000001"}).mid(byTab ? 0 : 1));
+        QTest::keyClick(field, Qt::Key_Escape); // back to the held value
+        EXPECT_EQ(field->text(), "7");
+    }
+}
+
+TEST_F(Field, TwoFieldsThatDoNotParseNeverHandTheFocusBackAndForth)
+{
+    other->setText(QStringLiteral("e5"));
     enter(field);
-    type(QStringLiteral("1e5 "));
+    type(QStringLiteral("1e5"));
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClick(field, Qt::Key_Delete);
-    events.clear();
-    other->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"})); // normalised
+    other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"}));
     EXPECT_TRUE(field->hasFocus());
-    EXPECT_EQ(field->selectedText(), "e5 ");
-    EXPECT_TRUE(events.isEmpty());
-    QTest::keyClick(field, Qt::Key_Escape); // back to the held value
-    EXPECT_EQ(field->text(), "7");
+    EXPECT_EQ(other->text(), "e5");
+}
+
+TEST_F(Field, CalculatorOfAnotherFieldStaysShutWhileTheTextDoesNotParse)
+{
+    enter(field);
+    type(QStringLiteral("1e5"));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    other->DropDown();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(other->IsCalculatorOpen());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(errors.size(), 1);
 }
 
 // --- Look -----------------------------------------------------------------

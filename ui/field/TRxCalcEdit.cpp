@@ -1,7 +1,7 @@
 #include "TRxCalcEdit.h"
 
 #include "DefaultErrorHandler.h"
-#include "Errors.h"
+#include "LeaveGuard.h"
 #include "LocaleSeparators.h"
 #include "NumericText.h"
 #include "Pictures.h"
@@ -10,6 +10,7 @@
 #include "TRxCalcEditAccessible.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -19,6 +20,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
@@ -64,6 +66,13 @@ bool insertsText(const QKeyEvent* event)
 bool isAltDown(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+}
+
+// Ctrl+Tab and Shift+Ctrl+Tab: the keys of the tab control around the field.
+bool isPageKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+           (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
 }
 
 } // namespace
@@ -153,7 +162,8 @@ QString TRxCalcEdit::DrawnText() const
 
 void TRxCalcEdit::DropDown()
 {
-    if (m_calculatorOpen || !isVisible() || !isEnabled())
+    // The calculator takes the focus from any other field, which may refuse.
+    if (m_calculatorOpen || !isVisible() || !isEnabled() || !LeaveGuard::MayFocus(this))
         return;
     ensureCalculator();
     if (!hasFocus())
@@ -175,6 +185,27 @@ void TRxCalcEdit::CloseUp(bool accept)
         m_calculator->Accept();
     else
         m_calculator->Cancel();
+}
+
+bool TRxCalcEdit::TextParses() const
+{
+    return NumericText::Parse(editText(), LocaleSeparators::Current()).has_value();
+}
+
+void TRxCalcEdit::KeepFocus()
+{
+    // Entered again, not anew: the text is the one that was refused.
+    const QScopedValueRollback retaking(m_retakingFocus, true);
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        auto* pages = qobject_cast<QTabWidget*>(ancestor);
+        for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
+            if (pages->widget(index)->isAncestorOf(this))
+                pages->setCurrentIndex(index);
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    update();
 }
 
 bool TRxCalcEdit::event(QEvent* event)
@@ -209,6 +240,10 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
     }
     if (isAltDown(event)) {
         DropDown();
+        return;
+    }
+    if (isPageKey(event)) {
+        passPageKeyOn(event);
         return;
     }
     switch (event->key()) {
@@ -298,11 +333,13 @@ void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
 void TRxCalcEdit::focusInEvent(QFocusEvent* event)
 {
     // Coming back from a popup, another window or our own re-take keeps the
-    // text as it was: it may hold typing that has not been read yet.
+    // text as it was: it may hold typing that has not been read yet. So does
+    // a text that does not parse, which only a focus moved from code can
+    // leave behind in a field without the focus: rebuilding would lose it.
     const Qt::FocusReason reason = event->reason();
     const bool returning =
         m_retakingFocus || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-    if (!returning && !m_calculatorOpen)
+    if (!returning && !m_calculatorOpen && TextParses())
         rebuildText();
     QLineEdit::focusInEvent(event);
     if (!returning && reason != Qt::MouseFocusReason)
@@ -321,23 +358,24 @@ void TRxCalcEdit::focusOutEvent(QFocusEvent* event)
         return;
     DefaultErrorHandler::Guard([&] {
         CloseUp(false);
-        const Separators separators = LocaleSeparators::Current();
-        if (const auto parsed = NumericText::Parse(text(), separators)) {
+        if (const auto parsed = NumericText::Parse(text(), LocaleSeparators::Current())) {
             m_value = *parsed;
             rebuildText(); // 5.0 becomes 5
             updateDescription();
             return;
         }
-        // A field that is being hidden (its page or window closing) cannot keep the focus.
-        if (!isVisible())
-            return;
-        {
-            const QScopedValueRollback retaking(m_retakingFocus, true);
-            setFocus(Qt::OtherFocusReason);
-        }
-        selectAll();
-        throw ConvertError(NumericText::Normalise(text(), separators).toStdString());
+        // Every route a user takes is refused before the focus moves; this is
+        // a page switched or a focus moved from code.
+        LeaveGuard::Reclaim(this);
     });
+}
+
+bool TRxCalcEdit::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab: refused, and so taken, while the text does not parse.
+    if (!LeaveGuard::MayLeave(this))
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
 }
 
 void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
@@ -428,13 +466,26 @@ void TRxCalcEdit::calculatorKey(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        // Moving the focus away cancels.
+        // Moving the focus away cancels; the page keys then turn the page.
         CloseUp(false);
-        focusNextPrevChild(event->key() == Qt::Key_Tab &&
-                           !(event->modifiers() & Qt::ShiftModifier));
+        if (isPageKey(event))
+            passPageKeyOn(event);
+        else
+            focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                               !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
     m_calculator->TypeKey(event->key(), event->text());
+}
+
+void TRxCalcEdit::passPageKeyOn(const QKeyEvent* event)
+{
+    if (!LeaveGuard::MayLeave(this) || parentWidget() == nullptr)
+        return;
+    // Sent up from the page, so that it reaches the tab control as any key
+    // the field ignores would, also when it came by way of the calculator.
+    QKeyEvent pageKey(event->type(), event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(parentWidget(), &pageKey);
 }
 
 void TRxCalcEdit::ensureCalculator()

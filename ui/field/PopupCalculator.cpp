@@ -88,6 +88,9 @@ void PopupCalculator::PopUp(QWidget* anchor, long double startValue)
 {
     m_engine = CalculatorEngine(startValue);
     m_accepting = false;
+    // Only the press that accepted last time was not to be replayed: a press
+    // outside that closes this one goes on to the control under it.
+    setAttribute(Qt::WA_NoMouseReplay, false);
     m_decimalButton->setText(LocaleSeparators::Current().decimal);
 
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());

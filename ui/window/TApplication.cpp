@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "DefaultErrorHandler.h"
+#include "LeaveGuard.h"
 #include "LocaleSeparators.h"
 #include "Pictures.h"
 #include "Version.h"
@@ -43,13 +44,7 @@ TApplication::TApplication(char* programName)
     // Lets Wayland compositors match the windows with the installed launcher.
     setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
     LocaleSeparators::Reload();
-    // Errors are shown once the handler that raised them has unwound, as the
-    // message loop would do, so no dialog runs inside a half-finished event.
-    DefaultErrorHandler::Set([this](const std::exception& error) {
-        QMetaObject::invokeMethod(
-            this, [this, message = QString::fromUtf8(error.what())] { ShowErrorMessage(message); },
-            Qt::QueuedConnection);
-    });
+    ShowErrorsInMessageBoxes();
 }
 
 TApplication::~TApplication()
@@ -87,10 +82,24 @@ void TApplication::ShowErrorMessage(const QString& message)
     box.exec();
 }
 
+void TApplication::ShowErrorsInMessageBoxes()
+{
+    // Errors are shown once the handler that raised them has unwound, as the
+    // message loop would do, so no dialog runs inside a half-finished event.
+    DefaultErrorHandler::Set([this](const std::exception& error) {
+        QMetaObject::invokeMethod(
+            this, [this, message = QString::fromUtf8(error.what())] { ShowErrorMessage(message); },
+            Qt::QueuedConnection);
+    });
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     // The widgets report their own errors; this is the last line of defence.
     try {
+        // Before QApplication moves the focus for a mouse press.
+        if (LeaveGuard::Intercepts(receiver, event))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         ShowErrorMessage(QString::fromUtf8(error.what()));

@@ -39,6 +39,8 @@ public:
     // The message box of an error that reached the application: the error's
     // message with a full stop, the title as caption, a stop icon, one OK.
     void ShowErrorMessage(const QString& message);
+    // Makes ShowErrorMessage the default error handler (done at construction).
+    void ShowErrorsInMessageBoxes();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -17,6 +17,9 @@ class PopupCalculator;
 // only leave text that parses. Change() follows every change of the text by
 // the user or by an assignment, never a rebuild on entering or leaving, never
 // the calculator's display. KeyDown() comes before the field acts on a key.
+// Leaving the field parses its text; a text that does not parse keeps the
+// focus in the field, a rule that LeaveGuard owns and the field asks about on
+// Tab, on the page keys and before its calculator takes the focus.
 class TRxCalcEdit : public QLineEdit
 {
     Q_OBJECT
@@ -38,6 +41,12 @@ public:
     void DropDown();
     void CloseUp(bool accept);
 
+    // Whether the edit text (not the calculator's display) reads as a number.
+    bool TextParses() const;
+    // Brings the field's page to the front and gives it the focus back with
+    // all its text selected, without rebuilding the text from the held value.
+    void KeepFocus();
+
 signals:
     void Change();
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -48,6 +57,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +70,7 @@ private:
     void typeText(const QString& typed);
     void pasteText(const QString& pasted);
     void calculatorKey(QKeyEvent* event);
+    void passPageKeyOn(const QKeyEvent* event);
     void ensureCalculator();
     void calculatorAccepted(long double result);
     void calculatorCancelled();
