@@ -371,6 +371,7 @@ TEST_F(FieldAccessible, DescriptionFollowsARefusedLeave)
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClick(field, Qt::Key_Delete);
     other->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
     ASSERT_EQ(errors.size(), 1);
     ASSERT_TRUE(field->hasFocus());
     EXPECT_EQ(accessible()->text(QAccessible::Value), "e5");
