@@ -96,6 +96,22 @@ TEST_F(SpeedPage, FiguresAlignOnTheRightAndDescribeThemselves)
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Description), figure->text());
     }
-    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("Z speed"));
-    EXPECT_EQ(m_form->HOed->accessibleName(), QStringLiteral("H0 speed"));
+}
+
+// A screen reader reads a label by its name alone, in flat review too: each
+// figure's name says its scale, its value and the unit, and follows the field.
+TEST_F(SpeedPage, FiguresAreNamedWithScaleValueAndUnit)
+{
+    QStringList names;
+    for (const FigureLabel* figure : {m_form->Zed, m_form->HOed, m_form->Ged})
+        names << QAccessible::queryAccessibleInterface(const_cast<FigureLabel*>(figure))
+                     ->text(QAccessible::Name);
+    EXPECT_EQ(names, QStringList({"Z, 0.0 cm/s", "H0, 0.0 cm/s", "G, 0.0 cm/s"}));
+    Type(m_form->origed, QStringLiteral("100"));
+    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("Z, 12.6 cm/s"));
+    EXPECT_EQ(m_form->Ged->accessibleName(), QStringLiteral("G, 123.5 cm/s"));
+    // The padded exponent form is spoken without its leading blank.
+    Clear(m_form->origed);
+    QTest::keyClicks(m_form->origed, QStringLiteral("1e4932"));
+    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("Z, 1.3E+4931 cm/s"));
 }

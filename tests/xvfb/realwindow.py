@@ -400,6 +400,11 @@ class Session:
         return obj.queryText().getText(0, -1)
 
     @staticmethod
+    def name(obj):
+        obj.clearCache()
+        return obj.name
+
+    @staticmethod
     def description(obj):
         obj.clearCache()
         return obj.description

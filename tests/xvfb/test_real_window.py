@@ -22,7 +22,6 @@ GERMAN = "de_DE.UTF-8"
 
 SCALES = ("Z", "N", "TT", "H0", "0", "1", "G")
 SIZE_FIELDS = tuple(f"{scale} size" for scale in SCALES)
-SPEED_FIGURES = tuple(f"{scale} speed" for scale in SCALES)
 OVERFLOW = "Überlauf bei Gleitkomma-Operation."
 
 
@@ -51,6 +50,33 @@ class RealWindowTest(unittest.TestCase):
                     timeout = 0.5  # the rest have had their time already
                 self.assertEqual(actual, value)
 
+    def figures(self):
+        """The seven speed figures in scale order, found once by their names,
+        which begin with the scale and end with the unit."""
+        if not hasattr(self, "_figures"):
+            import pyatspi
+            found = {}
+            for obj in pyatspi.findAllDescendants(
+                    self.session.application(),
+                    lambda o: o is not None and o.getRole() == pyatspi.ROLE_LABEL
+                    and ", " in o.name and o.name.endswith(" cm/s")):
+                found[obj.name.split(", ")[0]] = obj
+            self._figures = [found[scale] for scale in SCALES]
+        return self._figures
+
+    def assertFigures(self, values):
+        """Each figure's name (polled) is its scale, its value and the unit,
+        and its description the value as drawn."""
+        timeout = realwindow.WAIT_TIMEOUT
+        for scale, obj, value in zip(SCALES, self.figures(), values):
+            with self.subTest(scale):
+                name = f"{scale}, {value} cm/s"
+                actual = wait_until(lambda: Session.name(obj), name, timeout)
+                if actual != name:
+                    timeout = 0.5  # the rest have had their time already
+                self.assertEqual(actual, name)
+                self.assertEqual(Session.description(obj), value)
+
     def assertFocusOn(self, name):
         self.assertEqual(wait_until(self.session.focused, name), name)
 
@@ -70,7 +96,7 @@ class RealWindowTest(unittest.TestCase):
         self.assertTrue(s.has_state(s.find("Original size"), pyatspi.STATE_SHOWING))
         self.assertFalse(s.has_state(s.find("Original speed"), pyatspi.STATE_SHOWING))
         self.assertReads(SIZE_FIELDS, ["0"] * 7, read=Session.description)
-        self.assertReads(SPEED_FIGURES, ["0.0"] * 7, read=Session.description)
+        self.assertFigures(["0.0"] * 7)
         # The tabs hold the focus, so the first Tab reaches the prototype size.
         s.key("Tab")
         self.assertFocusOn("Original size")
@@ -214,7 +240,7 @@ class RealWindowTest(unittest.TestCase):
                 ("0", ["1.3", "1.7", "2.3", "3.2", "6.2", "8.7", "12.3"]),
                 ("0", ["12.6", "17.4", "23.1", "31.9", "61.7", "86.8", "123.5"])):
             s.type(typed)
-            self.assertReads(SPEED_FIGURES, figures, read=Session.description)
+            self.assertFigures(figures)
         self.assertReads(["Original speed"], ["100"])
 
         # The page keys work from inside a field, and the values survive.
@@ -222,7 +248,7 @@ class RealWindowTest(unittest.TestCase):
             s.key(keys)
             self.assertEqual(wait_until(self.pageShowing, page), page)
         self.assertReads(["Original speed"], ["100"])
-        self.assertReads(["G speed"], ["123.5"], read=Session.description)
+        self.assertFigures(["12.6", "17.4", "23.1", "31.9", "61.7", "86.8", "123.5"])
 
     def test_speed_in_comma_locale_keeps_full_stop_in_figures(self):
         s = self.start(GERMAN)
@@ -232,8 +258,7 @@ class RealWindowTest(unittest.TestCase):
         s.type("12.5")
         self.assertReads(["Original speed"], ["12,5"])
         # 12.5 km/h = 347.2 cm/s at full size.
-        self.assertReads(SPEED_FIGURES, ["1.6", "2.2", "2.9", "4.0", "7.7", "10.9", "15.4"],
-                         read=Session.description)
+        self.assertFigures(["1.6", "2.2", "2.9", "4.0", "7.7", "10.9", "15.4"])
 
     # -- error box and About box ----------------------------------------------
 

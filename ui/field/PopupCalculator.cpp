@@ -26,7 +26,8 @@ constexpr int kMarginY = 3; // 3 + 5 * 21 + 4 * 4 + 3 = 127
 
 struct KeyButton
 {
-    const char16_t* label; // nullptr: the locale's decimal separator
+    const char16_t* label;  // nullptr: the locale's decimal separator
+    const char16_t* spoken; // the accessible name; nullptr: the label
     Key key;
     int row;
     int column;
@@ -34,16 +35,25 @@ struct KeyButton
 };
 
 constexpr std::array<KeyButton, 19> kButtons{{
-    {u"7", Key::Digit7, 0, 0},          {u"8", Key::Digit8, 0, 1},
-    {u"9", Key::Digit9, 0, 2},          {u"/", Key::Divide, 0, 3},
-    {u"4", Key::Digit4, 1, 0},          {u"5", Key::Digit5, 1, 1},
-    {u"6", Key::Digit6, 1, 2},          {u"*", Key::Multiply, 1, 3},
-    {u"1", Key::Digit1, 2, 0},          {u"2", Key::Digit2, 2, 1},
-    {u"3", Key::Digit3, 2, 2},          {u"-", Key::Subtract, 2, 3},
-    {u"0", Key::Digit0, 3, 0},          {nullptr, Key::DecimalSeparator, 3, 1},
-    {u"\u00B1", Key::ChangeSign, 3, 2}, {u"+", Key::Add, 3, 3},
-    {u"C", Key::Clear, 4, 0},           {u"<-", Key::Backspace, 4, 1},
-    {u"=", Key::Equals, 4, 2, 2},
+    {u"7", nullptr, Key::Digit7, 0, 0},
+    {u"8", nullptr, Key::Digit8, 0, 1},
+    {u"9", nullptr, Key::Digit9, 0, 2},
+    {u"/", u"Divide", Key::Divide, 0, 3},
+    {u"4", nullptr, Key::Digit4, 1, 0},
+    {u"5", nullptr, Key::Digit5, 1, 1},
+    {u"6", nullptr, Key::Digit6, 1, 2},
+    {u"*", u"Multiply", Key::Multiply, 1, 3},
+    {u"1", nullptr, Key::Digit1, 2, 0},
+    {u"2", nullptr, Key::Digit2, 2, 1},
+    {u"3", nullptr, Key::Digit3, 2, 2},
+    {u"-", u"Subtract", Key::Subtract, 2, 3},
+    {u"0", nullptr, Key::Digit0, 3, 0},
+    {nullptr, u"Decimal separator", Key::DecimalSeparator, 3, 1},
+    {u"\u00B1", u"Change sign", Key::ChangeSign, 3, 2},
+    {u"+", u"Add", Key::Add, 3, 3},
+    {u"C", u"Clear", Key::Clear, 4, 0},
+    {u"<-", u"Backspace", Key::Backspace, 4, 1},
+    {u"=", u"Equals", Key::Equals, 4, 2, 2},
 }};
 
 } // namespace
@@ -60,6 +70,9 @@ PopupCalculator::PopupCalculator(QWidget* parent)
             button->setText(QString::fromUtf16(entry.label));
         else
             m_decimalButton = button;
+        // Screen readers would read the symbols as punctuation, or not at all.
+        if (entry.spoken != nullptr)
+            button->setAccessibleName(QString::fromUtf16(entry.spoken));
         // The keyboard stays with the field; the popup has no focus widget.
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(kMarginX + entry.column * (kButtonSize + kSpacing),

@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "PopupCalculator.h"
 #include "SystemBeep.h"
+#include "TRxCalcEditAccessible.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -78,6 +79,7 @@ bool isPageKey(const QKeyEvent* event)
 
 TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
+    TRxCalcEditAccessible::Install(this);
     // Room for the button; no vertical margin so the text fits the designed 21 pixels.
     setTextMargins(1, 0, kButtonWidth, 0);
     // Dropped text would bypass the typing rule.
@@ -87,6 +89,7 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     setMaxLength(std::numeric_limits<int>::max());
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
+    m_button->setAccessibleName(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -148,8 +151,12 @@ QString TRxCalcEdit::DrawnText() const
         return cache.drawn;
     // The text, not the held value: a calculator result lands as text only.
     const auto shown = NumericText::Parse(shownText, separators);
-    cache = {true, shownText, m_value, separators,
-             NumericText::DrawnText(shown.value_or(m_value), separators)};
+    cache = {true,
+             shownText,
+             m_value,
+             separators,
+             NumericText::DrawnText(shown.value_or(m_value), separators),
+             shown.has_value()};
     return cache.drawn;
 }
 
@@ -543,9 +550,12 @@ void TRxCalcEdit::rebuildText()
 
 void TRxCalcEdit::updateDescription()
 {
+    // Text that does not parse is shown as it stands (a refused leave keeps
+    // it), not as the value it would fall back to.
     const QString drawn = DrawnText();
-    if (accessibleDescription() != drawn)
-        setAccessibleDescription(drawn);
+    const QString shown = m_drawnCache.parses ? drawn : editText();
+    if (accessibleDescription() != shown)
+        setAccessibleDescription(shown);
 }
 
 QString TRxCalcEdit::editText() const

@@ -12,8 +12,25 @@ void FigureLabel::SetCaption(const QString& caption)
         return;
     setText(caption);
     setAccessibleDescription(caption);
+    updateName();
     adjustSize();
     move(m_rightEdge - width(), m_top);
+}
+
+void FigureLabel::SetSpokenParts(const QString& subject, const QString& unit)
+{
+    m_subject = subject;
+    m_unit = unit;
+    updateName();
+}
+
+void FigureLabel::updateName()
+{
+    // Screen readers read a label by its name only, and skip its description
+    // in flat review: the name carries the value.
+    if (m_subject.isEmpty())
+        return;
+    setAccessibleName(QStringLiteral("%1, %2 %3").arg(m_subject, text().trimmed(), m_unit));
 }
 
 } // namespace ruvello

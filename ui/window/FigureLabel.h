@@ -13,12 +13,21 @@ class FigureLabel : public QLabel
 public:
     FigureLabel(int rightEdge, int top, QWidget* parent = nullptr);
 
-    // Sets the figure; its accessible description follows the text.
+    // Sets the figure; its accessible description follows the text and, once
+    // SetSpokenParts has been called, so does its accessible name.
     void SetCaption(const QString& caption);
 
+    // What the figure stands for, spoken with it: SetSpokenParts("Z", "cm/s")
+    // and SetCaption(" 12.6") make the accessible name "Z, 12.6 cm/s".
+    void SetSpokenParts(const QString& subject, const QString& unit);
+
 private:
+    void updateName();
+
     int m_rightEdge;
     int m_top;
+    QString m_subject;
+    QString m_unit;
 };
 
 } // namespace ruvello

@@ -6,9 +6,12 @@
 #include "SpeedFigure.h"
 #include "TImage.h"
 #include "TRxCalcEdit.h"
+#include "TTabSheet.h"
 #include "Unit2.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -109,15 +112,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     PageControl1->setGeometry(0, 0, kClientWidth, kClientHeight);
     PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
 
-    TabSheet1 = new QWidget;
+    TabSheet1 = new TTabSheet;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Size - Scale"));
-    TabSheet2 = new QWidget;
+    TabSheet2 = new TTabSheet;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Speed - Scale"));
 
     BuildSizePage();
     BuildSpeedPage();
+
+    // The desktop's key for help opens the About box, which the Info button,
+    // never taking the focus, cannot do from the keyboard.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TForm1::SpeedButton1Click);
 
     // The tabs come first in the tab order and hold the focus at start-up.
     QWidget::setTabOrder(PageControl1->tabBar(), orig);
@@ -176,7 +184,7 @@ void TForm1::BuildSpeedPage()
         auto* figure = new FigureLabel(kFigureRightEdge, row.top, TabSheet2);
         figure->setObjectName(QLatin1String(row.figureName));
         figure->setFont(large);
-        figure->setAccessibleName(designation(scale) + QStringLiteral(" speed"));
+        figure->SetSpokenParts(designation(scale), QStringLiteral("cm/s"));
         figure->SetCaption(QStringLiteral("0.0"));
         this->*row.figure = figure;
         m_speedFigures[scale] = figure;

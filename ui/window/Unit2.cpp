@@ -54,6 +54,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     Notice = makeLabel("Notice", QStringLiteral("Sizes and speeds true to scale."),
                        {kTextLeft, 96, kTextWidth, 16}, Panel1);
 
+    // The box's text in one piece for screen readers, which would read only
+    // the notice otherwise; the labels describe the panel they stand on.
+    setAccessibleDescription(
+        QStringLiteral("%1, %2. %3").arg(ProductName->text(), Version->text(), Notice->text()));
+    for (QLabel* label : {ProductName, Version, Notice})
+        label->setBuddy(Panel1);
+
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(111, 156, 75, 25);

@@ -1,0 +1,401 @@
+#include "FieldFixture.h"
+#include "PopupCalculator.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <array>
+#include <map>
+
+using ruvello::TRxCalcEdit;
+
+namespace {
+
+using fieldtests::PrintTo;
+
+using Kind = QAccessible::TextBoundaryType;
+constexpr std::array kKinds{QAccessible::CharBoundary, QAccessible::WordBoundary,
+                            QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                            QAccessible::LineBoundary};
+
+class FieldAccessible : public FieldFixture
+{
+protected:
+    QAccessibleInterface* accessible() const
+    {
+        return QAccessible::queryAccessibleInterface(field);
+    }
+
+    QAccessibleTextInterface* textOf() const { return accessible()->textInterface(); }
+};
+
+// What a text call returned: the piece and its offsets.
+struct Answer
+{
+    QString text;
+    int start;
+    int end;
+
+    bool operator==(const Answer&) const = default;
+};
+
+void PrintTo(const Answer& answer, std::ostream* out)
+{
+    *out << '"' << answer.text.toStdString() << "\" [" << answer.start << ", " << answer.end << ')';
+}
+
+enum class Call
+{
+    Before,
+    At,
+    After
+};
+
+Answer ask(QAccessibleTextInterface* text, Call call, int offset, Kind kind)
+{
+    Answer answer{{}, -7, -7};
+    switch (call) {
+    case Call::Before:
+        answer.text = text->textBeforeOffset(offset, kind, &answer.start, &answer.end);
+        break;
+    case Call::At:
+        answer.text = text->textAtOffset(offset, kind, &answer.start, &answer.end);
+        break;
+    case Call::After:
+        answer.text = text->textAfterOffset(offset, kind, &answer.start, &answer.end);
+        break;
+    }
+    return answer;
+}
+
+TEST_F(FieldAccessible, IsTheFieldsOwnEditableTextUnderItsName)
+{
+    field->setAccessibleName(QStringLiteral("Z size"));
+    QAccessibleInterface* iface = accessible();
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Z size");
+    EXPECT_TRUE(iface->state().editable);
+    EXPECT_TRUE(iface->state().focusable);
+    ASSERT_NE(iface->textInterface(), nullptr);
+    ASSERT_NE(iface->editableTextInterface(), nullptr);
+    // The calculator button is the field's one child, and says what it is.
+    ASSERT_EQ(iface->childCount(), 1);
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::Button);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), "Calculator");
+}
+
+struct TextCall
+{
+    const char* name;
+    QString text;
+    int offset;
+    Kind kind;
+    Call call;
+    Answer expected;
+};
+
+class FieldAccessibleText : public FieldAccessible, public ::testing::WithParamInterface<TextCall>
+{
+};
+
+// Expected pieces follow Unicode's segmentation: a number with its decimal
+// or grouping separators is one word, a sign before it is a word of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, FieldAccessibleText,
+    ::testing::Values(
+        // QLineEdit's interface never returns from this one.
+        TextCall{"WordAtTheEnd", "4.55", 4, QAccessible::WordBoundary, Call::At, {"4.55", 0, 4}},
+        TextCall{"WordAtTheEndGivenAsMinusOne",
+                 "4.55",
+                 -1,
+                 QAccessible::WordBoundary,
+                 Call::At,
+                 {"4.55", 0, 4}},
+        TextCall{"NoCharacterAtTheEnd", "4.55", 4, QAccessible::CharBoundary, Call::At, {"", 4, 4}},
+        TextCall{"LastCharacterBeforeTheEnd",
+                 "4.55",
+                 4,
+                 QAccessible::CharBoundary,
+                 Call::Before,
+                 {"5", 3, 4}},
+        TextCall{"CharacterInside", "4.55", 1, QAccessible::CharBoundary, Call::At, {".", 1, 2}},
+        TextCall{"NothingBeforeTheStart",
+                 "4.55",
+                 0,
+                 QAccessible::CharBoundary,
+                 Call::Before,
+                 {"", -1, -1}},
+        TextCall{"NothingAfterTheLastWord",
+                 "4.55",
+                 1,
+                 QAccessible::WordBoundary,
+                 Call::After,
+                 {"", -1, -1}},
+        TextCall{"LineAtTheCaretAfterTyping",
+                 "1000",
+                 4,
+                 QAccessible::LineBoundary,
+                 Call::At,
+                 {"1000", 0, 4}},
+        TextCall{"ParagraphIsTheLine",
+                 "1000",
+                 2,
+                 QAccessible::ParagraphBoundary,
+                 Call::At,
+                 {"1000", 0, 4}},
+        TextCall{"SentenceIsTheNumber",
+                 "12,5",
+                 2,
+                 QAccessible::SentenceBoundary,
+                 Call::At,
+                 {"12,5", 0, 4}},
+        TextCall{
+            "SignIsAWordOfItsOwn", "-160", 2, QAccessible::WordBoundary, Call::At, {"160", 1, 4}},
+        TextCall{
+            "SignBeforeTheNumber", "-160", 3, QAccessible::WordBoundary, Call::Before, {"-", 0, 1}},
+        TextCall{
+            "NumberAfterTheSign", "-160", 0, QAccessible::WordBoundary, Call::After, {"160", 1, 4}},
+        TextCall{
+            "ExponentStaysInTheWord", "1e5", 1, QAccessible::WordBoundary, Call::At, {"1e5", 0, 3}},
+        TextCall{"EmptyTextHasAnEmptyLine", "", 0, QAccessible::LineBoundary, Call::At, {"", 0, 0}},
+        TextCall{"EmptyTextHasNoWordBefore",
+                 "",
+                 0,
+                 QAccessible::WordBoundary,
+                 Call::Before,
+                 {"", -1, -1}},
+        TextCall{
+            "BeyondTheEndIsNoPiece", "4.55", 5, QAccessible::WordBoundary, Call::At, {"", -1, -1}},
+        TextCall{"FarBeforeTheStartIsNoPiece",
+                 "4.55",
+                 -3,
+                 QAccessible::LineBoundary,
+                 Call::At,
+                 {"", -1, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FieldAccessibleText, AnswersThePiece)
+{
+    const TextCall& c = GetParam();
+    field->setText(c.text);
+    EXPECT_EQ(ask(textOf(), c.call, c.offset, c.kind), c.expected);
+}
+
+TEST_F(FieldAccessible, MinusTwoIsTheCaret)
+{
+    field->setText(QStringLiteral("4.55"));
+    field->setCursorPosition(1);
+    EXPECT_EQ(ask(textOf(), Call::At, -2, QAccessible::CharBoundary), (Answer{".", 1, 2}));
+}
+
+// Every offset from before the start to past the end, every kind of piece and
+// every direction: each call returns at once with a piece that is really
+// there, the pieces at consecutive places tile the text, and the pieces
+// before and after border on the one at the offset.
+TEST_F(FieldAccessible, EveryOffsetAndKindAnswersAtOnceWithPiecesThatTileTheText)
+{
+    const QString texts[] = {QString(),
+                             QStringLiteral("0"),
+                             QStringLiteral("4.55"),
+                             QStringLiteral("-160"),
+                             QStringLiteral("e5"),
+                             QStringLiteral("-1.5E-7"),
+                             QStringLiteral(" 12,5 "),
+                             QString(2000, u'9')};
+    constexpr qint64 kSlowestAllowedMs = 50; // far above the microseconds each takes
+    qint64 slowest = 0;
+    for (const QString& text : texts) {
+        field->setText(text);
+        const int length = static_cast<int>(text.size());
+        // A long text checks only its ends and middle, where the pieces change.
+        std::vector<int> offsets;
+        for (int offset = -1; offset <= length + 1; ++offset) {
+            if (length < 50 || offset < 3 || offset > length - 3 || offset == length / 2)
+                offsets.push_back(offset);
+        }
+        for (Kind kind : kKinds) {
+            for (int offset : offsets) {
+                SCOPED_TRACE(QStringLiteral("'%1' offset %2 kind %3")
+                                 .arg(text.left(12))
+                                 .arg(offset)
+                                 .arg(kind)
+                                 .toStdString());
+                std::map<Call, Answer> answers;
+                for (Call call : {Call::Before, Call::At, Call::After}) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    answers[call] = ask(textOf(), call, offset, kind);
+                    slowest = std::max(slowest, timer.elapsed());
+                    const Answer& a = answers[call];
+                    if (a.start == -1) {
+                        EXPECT_EQ(a.end, -1);
+                        EXPECT_TRUE(a.text.isEmpty());
+                        continue;
+                    }
+                    EXPECT_LE(0, a.start);
+                    EXPECT_LE(a.start, a.end);
+                    EXPECT_LE(a.end, length);
+                    EXPECT_EQ(a.text, text.mid(a.start, a.end - a.start));
+                }
+                const Answer& at = answers[Call::At];
+                const int place = offset == -1 ? length : offset;
+                if (place > length) {
+                    EXPECT_EQ(at.start, -1);
+                    continue;
+                }
+                ASSERT_NE(at.start, -1);
+                EXPECT_LE(at.start, place);
+                EXPECT_TRUE(place < at.end || place == length);
+                if (answers[Call::Before].start != -1) {
+                    EXPECT_EQ(answers[Call::Before].end, at.start);
+                } else {
+                    EXPECT_EQ(at.start, 0);
+                }
+                if (answers[Call::After].start != -1) {
+                    EXPECT_EQ(answers[Call::After].start, at.end);
+                }
+            }
+            // Walking from piece to piece reads the whole text once.
+            if (length < 50) {
+                QString walked;
+                for (int offset = 0; offset < length;) {
+                    const Answer piece = ask(textOf(), Call::At, offset, kind);
+                    ASSERT_GT(piece.end, offset);
+                    walked += piece.text;
+                    offset = piece.end;
+                }
+                EXPECT_EQ(walked, text) << "kind " << kind;
+            }
+        }
+    }
+    EXPECT_LT(slowest, kSlowestAllowedMs);
+}
+
+// A screen reader joins the attribute runs from the start to read the text
+// in its languages; a run that ends where it starts cut the last character.
+TEST_F(FieldAccessible, OneAttributeRunCoversTheWholeText)
+{
+    for (const QString& text : {QStringLiteral("4.55"), QStringLiteral("e5"), QString()}) {
+        field->setText(text);
+        const int length = static_cast<int>(text.size());
+        for (int offset = 0; offset <= length; ++offset) {
+            int start = -7;
+            int end = -7;
+            const QString attributes = textOf()->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << text.toStdString() << " at " << offset;
+            EXPECT_EQ(end, length) << text.toStdString() << " at " << offset;
+            // Each attribute is name:value, as the AT-SPI bridge splits them.
+            for (const QString& attribute : attributes.split(u';', Qt::SkipEmptyParts))
+                EXPECT_EQ(attribute.split(u':', Qt::SkipEmptyParts).size(), 2)
+                    << attribute.toStdString();
+        }
+        int start = 0;
+        int end = 0;
+        textOf()->attributes(length + 1, &start, &end);
+        EXPECT_EQ(start, -1);
+        EXPECT_EQ(end, -1);
+    }
+}
+
+TEST_F(FieldAccessible, CaretAndSelectionAreTheFields)
+{
+    field->setText(QStringLiteral("1000"));
+    textOf()->setSelection(0, 1, 3);
+    EXPECT_EQ(field->selectedText(), "00");
+    int start = 0;
+    int end = 0;
+    textOf()->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+    EXPECT_EQ(textOf()->selectionCount(), 1);
+    textOf()->removeSelection(0);
+    EXPECT_EQ(textOf()->selectionCount(), 0);
+    textOf()->setCursorPosition(99); // kept inside the text
+    EXPECT_EQ(field->cursorPosition(), 4);
+    EXPECT_EQ(textOf()->text(-5, 99), "1000");
+    EXPECT_EQ(textOf()->text(3, 1), "");
+}
+
+TEST_F(FieldAccessible, CharacterPlacesReadBackAsTheirOffsets)
+{
+    enter(field);
+    field->setText(QStringLiteral("12345"));
+    for (int offset = 0; offset < 5; ++offset) {
+        const QRect place = textOf()->characterRect(offset);
+        ASSERT_TRUE(place.isValid()) << offset;
+        EXPECT_EQ(textOf()->offsetAtPoint(place.topLeft() + QPoint(1, 1)), offset);
+    }
+    EXPECT_LT(textOf()->characterRect(0).left(), textOf()->characterRect(4).left());
+    EXPECT_EQ(textOf()->offsetAtPoint(field->mapToGlobal(QPoint(-5, -5))), -1);
+}
+
+// Text a tool puts in is a paste: it raises Change() like one and the result
+// must parse. Deleting is open as it is to the Delete key.
+TEST_F(FieldAccessible, EditingByAToolFollowsThePasteRule)
+{
+    QAccessibleEditableTextInterface* edit = accessible()->editableTextInterface();
+    field->setText(QStringLiteral("12"));
+    events.clear();
+    edit->insertText(2, QStringLiteral(".5"));
+    EXPECT_EQ(field->text(), "12.5");
+    edit->replaceText(0, 2, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), "12.5");
+    EXPECT_EQ(beeps, 1);
+    edit->deleteText(0, 1);
+    EXPECT_EQ(field->text(), "2.5");
+    accessible()->setText(QAccessible::Value, QStringLiteral("-7"));
+    EXPECT_EQ(field->text(), "-7");
+    EXPECT_EQ(events, QStringList({"Change field 12.5", "Change field 2.5", "Change field -7"}));
+    EXPECT_EQ(field->Value(), -7.0L);
+}
+
+TEST_F(FieldAccessible, EditingIsRefusedWhileTheCalculatorShowsItsDisplay)
+{
+    enter(field);
+    field->DropDown();
+    ASSERT_TRUE(field->IsCalculatorOpen());
+    accessible()->editableTextInterface()->insertText(0, QStringLiteral("5"));
+    EXPECT_EQ(beeps, 1);
+    field->CloseUp(false);
+    EXPECT_EQ(field->text(), "");
+}
+
+// The description is what the field shows: the drawn form while it parses,
+// the text itself when it does not, as after a refused leave.
+TEST_F(FieldAccessible, DescriptionFollowsARefusedLeave)
+{
+    enter(field);
+    type(QStringLiteral("1e5"));
+    EXPECT_EQ(accessible()->text(QAccessible::Description), "100,000");
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    other->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(accessible()->text(QAccessible::Value), "e5");
+    EXPECT_EQ(accessible()->text(QAccessible::Description), "e5");
+    QTest::keyClick(field, Qt::Key_Home);
+    type(QStringLiteral("2"));
+    EXPECT_EQ(accessible()->text(QAccessible::Description), "200,000");
+}
+
+TEST_F(FieldAccessible, KeypadKeysAreNamed)
+{
+    enter(field);
+    field->DropDown();
+    auto* popup = field->findChild<ruvello::PopupCalculator*>();
+    ASSERT_NE(popup, nullptr);
+    QStringList names;
+    for (QAbstractButton* key : popup->findChildren<QAbstractButton*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(key);
+        names << iface->text(QAccessible::Name);
+    }
+    field->CloseUp(false);
+    EXPECT_EQ(names, QStringList({"7", "8", "9", "Divide", "4", "5", "6", "Multiply", "1", "2", "3",
+                                  "Subtract", "0", "Decimal separator", "Change sign", "Add",
+                                  "Clear", "Backspace", "Equals"}));
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#include "TRxCalcEditAccessible.h"
+
+#include "LocaleSeparators.h"
+#include "NumericText.h"
+#include "SystemBeep.h"
+#include "TRxCalcEdit.h"
+#include "TextBoundaries.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace ruvello {
+
+namespace {
+
+QAccessibleInterface* fieldFactory(const QString& className, QObject* object)
+{
+    if (object != nullptr && object->isWidgetType() &&
+        className == QLatin1String(TRxCalcEdit::staticMetaObject.className()))
+        return new TRxCalcEditAccessible(static_cast<TRxCalcEdit*>(object));
+    return nullptr;
+}
+
+QString answer(const TextBoundaries::Piece& piece, int* startOffset, int* endOffset)
+{
+    *startOffset = piece.start;
+    *endOffset = piece.end;
+    return piece.text;
+}
+
+} // namespace
+
+TRxCalcEditAccessible::TRxCalcEditAccessible(TRxCalcEdit* field)
+    : QAccessibleWidget(field, QAccessible::EditableText)
+{}
+
+void TRxCalcEditAccessible::Install(TRxCalcEdit* field)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(fieldFactory);
+        return true;
+    }();
+    (void)installed;
+    // An interface made while QLineEdit's constructor ran is QLineEdit's own;
+    // the next query makes this one.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(field);
+    if (made != nullptr && dynamic_cast<TRxCalcEditAccessible*>(made) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+QAccessible::State TRxCalcEditAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = !field()->isReadOnly();
+    state.readOnly = field()->isReadOnly();
+    state.selectableText = true;
+    return state;
+}
+
+QString TRxCalcEditAccessible::text(QAccessible::Text kind) const
+{
+    if (kind == QAccessible::Value)
+        return content();
+    return QAccessibleWidget::text(kind);
+}
+
+void TRxCalcEditAccessible::setText(QAccessible::Text kind, const QString& text)
+{
+    if (kind == QAccessible::Value)
+        replaceText(0, characterCount(), text);
+    else
+        QAccessibleWidget::setText(kind, text);
+}
+
+void* TRxCalcEditAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void TRxCalcEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    if (selectionIndex != 0 || !field()->hasSelectedText())
+        return;
+    *startOffset = field()->selectionStart();
+    *endOffset = field()->selectionEnd();
+}
+
+int TRxCalcEditAccessible::selectionCount() const
+{
+    return field()->hasSelectedText() ? 1 : 0;
+}
+
+void TRxCalcEditAccessible::addSelection(int startOffset, int endOffset)
+{
+    // A line edit holds one selection at most.
+    setSelection(0, startOffset, endOffset);
+}
+
+void TRxCalcEditAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        field()->deselect();
+}
+
+void TRxCalcEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex != 0)
+        return;
+    const int length = characterCount();
+    startOffset = std::clamp(resolve(startOffset), 0, length);
+    endOffset = std::clamp(resolve(endOffset), 0, length);
+    field()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int TRxCalcEditAccessible::cursorPosition() const
+{
+    return field()->cursorPosition();
+}
+
+void TRxCalcEditAccessible::setCursorPosition(int position)
+{
+    field()->setCursorPosition(std::clamp(resolve(position), 0, characterCount()));
+}
+
+QString TRxCalcEditAccessible::text(int startOffset, int endOffset) const
+{
+    const QString all = content();
+    const int length = static_cast<int>(all.size());
+    startOffset = std::clamp(resolve(startOffset), 0, length);
+    endOffset = std::clamp(resolve(endOffset), 0, length);
+    return endOffset > startOffset ? all.mid(startOffset, endOffset - startOffset) : QString();
+}
+
+QString TRxCalcEditAccessible::textBeforeOffset(int offset,
+                                                QAccessible::TextBoundaryType boundaryType,
+                                                int* startOffset, int* endOffset) const
+{
+    return answer(TextBoundaries::Find(content(), resolve(offset), boundaryType,
+                                       TextBoundaries::Where::Before),
+                  startOffset, endOffset);
+}
+
+QString TRxCalcEditAccessible::textAfterOffset(int offset,
+                                               QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const
+{
+    return answer(TextBoundaries::Find(content(), resolve(offset), boundaryType,
+                                       TextBoundaries::Where::After),
+                  startOffset, endOffset);
+}
+
+QString TRxCalcEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int* startOffset, int* endOffset) const
+{
+    return answer(
+        TextBoundaries::Find(content(), resolve(offset), boundaryType, TextBoundaries::Where::At),
+        startOffset, endOffset);
+}
+
+int TRxCalcEditAccessible::characterCount() const
+{
+    return static_cast<int>(content().size());
+}
+
+QRect TRxCalcEditAccessible::characterRect(int offset) const
+{
+    const QString all = content();
+    offset = resolve(offset);
+    if (offset < 0 || offset > all.size())
+        return {};
+    // Measured from the caret, which already accounts for the scrolled text.
+    const QFontMetrics metrics(field()->font());
+    const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int caretX = metrics.horizontalAdvance(all.left(field()->cursorPosition()));
+    const int x = caret.center().x() + metrics.horizontalAdvance(all.left(offset)) - caretX;
+    const int width = offset < all.size() ? metrics.horizontalAdvance(all.mid(offset, 1))
+                                          : metrics.averageCharWidth();
+    const QRect local(x, caret.top(), std::max(width, 1), caret.height());
+    return QRect(field()->mapToGlobal(local.topLeft()), local.size());
+}
+
+int TRxCalcEditAccessible::offsetAtPoint(const QPoint& point) const
+{
+    const QPoint local = field()->mapFromGlobal(point);
+    if (!field()->rect().contains(local))
+        return -1;
+    return field()->cursorPositionAt(local);
+}
+
+void TRxCalcEditAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    // The end first, then the start: both come into view as far as they fit.
+    setCursorPosition(endIndex);
+    setCursorPosition(startIndex);
+}
+
+QString TRxCalcEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    const int length = characterCount();
+    offset = resolve(offset);
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > length)
+        return {};
+    // One font for the whole text: one run from its start to its end.
+    *startOffset = 0;
+    *endOffset = length;
+    const QFont font = field()->font();
+    QString attributes = QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
+    const QString family = font.family();
+    if (!family.isEmpty() && !family.contains(u';') && !family.contains(u':'))
+        attributes += QStringLiteral("font-family:%1;").arg(family);
+    return attributes;
+}
+
+void TRxCalcEditAccessible::deleteText(int startOffset, int endOffset)
+{
+    // Deleting is open to a tool as it is to the Delete key.
+    replaceText(startOffset, endOffset, QString());
+}
+
+void TRxCalcEditAccessible::insertText(int offset, const QString& text)
+{
+    replaceText(offset, offset, text);
+}
+
+void TRxCalcEditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    const QString before = content();
+    const int length = static_cast<int>(before.size());
+    startOffset = std::clamp(resolve(startOffset), 0, length);
+    endOffset = std::clamp(resolve(endOffset), startOffset, length);
+    if (!editable()) {
+        SystemBeep::Sound();
+        return;
+    }
+    if (!text.isEmpty()) {
+        QString resulting = before;
+        resulting.replace(startOffset, endOffset - startOffset, text);
+        if (!NumericText::Parse(resulting, LocaleSeparators::Current())) {
+            SystemBeep::Sound();
+            return;
+        }
+    }
+    if (startOffset == endOffset && text.isEmpty())
+        return;
+    field()->setSelection(startOffset, endOffset - startOffset);
+    if (text.isEmpty())
+        field()->del();
+    else
+        field()->insert(text);
+}
+
+TRxCalcEdit* TRxCalcEditAccessible::field() const
+{
+    return static_cast<TRxCalcEdit*>(widget());
+}
+
+QString TRxCalcEditAccessible::content() const
+{
+    return field()->text();
+}
+
+int TRxCalcEditAccessible::resolve(int offset) const
+{
+    // -1 is the end of the text, -2 the caret, as for QLineEdit's interface.
+    if (offset == -2)
+        return cursorPosition();
+    if (offset == -1)
+        return characterCount();
+    return offset;
+}
+
+bool TRxCalcEditAccessible::editable() const
+{
+    return field()->isEnabled() && !field()->isReadOnly() && !field()->IsCalculatorOpen();
+}
+
+} // namespace ruvello
