@@ -18,6 +18,9 @@
 // what flows between fields is the number as the user sees it. The window
 // does no arithmetic of its own: it calls the conversion core.
 
+#include <QHash>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -116,6 +119,8 @@ private:
     // The rows of both pages, in the order of the scale table.
     std::array<TRxCalcEdit*, 7> m_scaleFields{};
     std::array<FigureLabel*, 7> m_speedFigures{};
+    // While the window is built: the size of each label text in each font.
+    QHash<QString, QSize> m_labelSizes;
 };
 
 // The main window, created once at start-up.
