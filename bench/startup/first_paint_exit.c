@@ -13,13 +13,14 @@
 #include <stdio.h>
 #include <unistd.h>
 
-typedef struct {
+typedef struct
+{
     unsigned int sequence;
 } cookie_t;
 
-typedef cookie_t (*put_image_t)(void*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t,
-                                uint16_t, uint16_t, uint16_t, int16_t, int16_t, uint8_t, uint8_t,
-                                uint8_t, uint32_t, uint32_t);
+typedef cookie_t (*put_image_t)(void*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                                uint16_t, uint16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t,
+                                uint32_t, uint32_t);
 
 /* The signature of libxcb-shm's xcb_shm_put_image. The xcb plugin loads
  * libxcb-shm privately, so the real function is found through its own
@@ -34,8 +35,8 @@ cookie_t xcb_shm_put_image(void* c, uint32_t drawable, uint32_t gc, uint16_t tot
     put_image_t real = library ? (put_image_t)dlsym(library, "xcb_shm_put_image") : NULL;
     cookie_t sent = {0};
     if (real)
-        sent = real(c, drawable, gc, total_width, total_height, src_x, src_y, src_width,
-                    src_height, dst_x, dst_y, depth, format, send_event, shmseg, offset);
+        sent = real(c, drawable, gc, total_width, total_height, src_x, src_y, src_width, src_height,
+                    dst_x, dst_y, depth, format, send_event, shmseg, offset);
     fputs("first_paint_exit: first frame sent\n", stderr);
     _exit(0);
     return sent;
