@@ -1,50 +1,24 @@
 #include "DecimalDigits.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 namespace ruvello {
 
-DecimalDigits RoundToSignificantDigits(long double value, int significant)
+DecimalDigits RoundToSignificantDigits(Extended value, int significant)
 {
     if (significant < 1 || significant > 40) {
         throw std::invalid_argument("RoundToSignificantDigits: significant must be 1 to 40");
     }
-    if (!std::isfinite(value)) {
+    if (!IsFinite(value)) {
         throw std::invalid_argument("RoundToSignificantDigits: value must be finite");
     }
-
-    DecimalDigits result;
-    result.negative = std::signbit(value);
     if (value == 0) {
+        DecimalDigits result;
+        result.negative = SignBit(value);
         result.digits.assign(static_cast<std::size_t>(significant), '0');
         return result;
     }
-
-    // to_chars works on the exact binary value, rounds to nearest with ties
-    // to even and ignores the process locale: "d.ddde±x" means 0.dddd × 10^(x+1).
-    char buffer[96];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                            std::chars_format::scientific, significant - 1);
-    if (error != std::errc{}) {
-        throw std::logic_error("RoundToSignificantDigits: buffer too small");
-    }
-    const char* marker = std::find(buffer, end, 'e');
-    for (const char* p = buffer; p != marker; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            result.digits.push_back(*p);
-        }
-    }
-    int exponent = 0;
-    const char* exponentStart = marker + 1;
-    if (exponentStart != end && *exponentStart == '+') {
-        ++exponentStart;
-    }
-    std::from_chars(exponentStart, end, exponent);
-    result.exponent = exponent + 1;
-    return result;
+    return ToDecimalDigits(value, significant);
 }
 
 } // namespace ruvello

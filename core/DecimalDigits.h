@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExtendedFloat.h"
+
 #include <string>
 
 namespace ruvello {
@@ -15,7 +17,7 @@ struct DecimalDigits
 // The exact binary value correctly rounded (ties to even) to `significant`
 // digits, 1 to 40. `value` must be finite. Zero gives all zero digits and
 // exponent 0.
-// RoundToSignificantDigits(0.125L, 2) -> {false, "12", 0}
-DecimalDigits RoundToSignificantDigits(long double value, int significant);
+// RoundToSignificantDigits(0.125, 2) -> {false, "12", 0}
+DecimalDigits RoundToSignificantDigits(Extended value, int significant);
 
 } // namespace ruvello

@@ -2,17 +2,17 @@
 
 namespace ruvello {
 
-long double ModelSizeFromPrototype(const TModelScale& scale, long double prototypeSize)
+Extended ModelSizeFromPrototype(const TModelScale& scale, Extended prototypeSize)
 {
     return CheckedMultiply(prototypeSize, scale.SizeFactor);
 }
 
-long double PrototypeSizeFromModel(const TModelScale& scale, long double modelSize)
+Extended PrototypeSizeFromModel(const TModelScale& scale, Extended modelSize)
 {
     return CheckedMultiply(modelSize, scale.Denominator);
 }
 
-long double ModelSpeedFromPrototype(const TModelScale& scale, long double prototypeSpeedKmh)
+Extended ModelSpeedFromPrototype(const TModelScale& scale, Extended prototypeSpeedKmh)
 {
     return CheckedMultiply(prototypeSpeedKmh, scale.SpeedFactor);
 }

@@ -13,39 +13,36 @@ namespace ruvello {
 struct TModelScale
 {
     std::string_view Designation; // as shown on both pages: "Z", "N", "TT", "H0", "0", "1", "G"
-    long double Denominator;      // N of the ratio 1:N
-    long double SizeFactor;       // nearest extended value of 1/N
-    long double SpeedFactor;      // prototype km/h -> model cm/s
+    Extended Denominator;         // N of the ratio 1:N
+    Extended SizeFactor;          // nearest extended value of 1/N
+    Extended SpeedFactor;         // prototype km/h -> model cm/s
 };
 
-namespace detail {
-
-// 1 km/h is 1/0.036 cm/s. The factor is 1 / (N × 0.036) with every step
-// rounded to extended, not the nearest value of 250/(9N): for H0 the two
-// differ by one unit in the last place, and the figures follow the former.
-constexpr TModelScale MakeScale(std::string_view designation, long double denominator)
-{
-    return {designation, denominator, 1.0L / denominator, 1.0L / (denominator * 0.036L)};
-}
-
-} // namespace detail
-
-// In screen order, top to bottom on both pages.
-inline constexpr std::array<TModelScale, 7> ModelScales{
-    detail::MakeScale("Z", 220.0L), detail::MakeScale("N", 160.0L), detail::MakeScale("TT", 120.0L),
-    detail::MakeScale("H0", 87.0L), detail::MakeScale("0", 45.0L),  detail::MakeScale("1", 32.0L),
-    detail::MakeScale("G", 22.5L),
-};
+// In screen order, top to bottom on both pages. The factors are written as
+// their exact extended values, mantissa × 2^exponent, so that no machine's
+// own long double rounds them. 1 km/h is 1/0.036 cm/s; the speed factor is
+// 1 / (N × 0.036) with every step rounded to extended (0.036 itself too),
+// not the nearest value of 250/(9N): for H0 the two differ by one unit in
+// the last place, and the figures follow the former.
+inline constexpr std::array<TModelScale, 7> ModelScales{{
+    {"Z", 220, MakeExtended(0x94f2094f2094f209, -71), MakeExtended(0x814afd6a052bf5a8, -66)},
+    {"N", 160, MakeExtended(0xcccccccccccccccd, -71), MakeExtended(0xb1c71c71c71c71c7, -66)},
+    {"TT", 120, MakeExtended(0x8888888888888889, -70), MakeExtended(0xed097b425ed097b4, -66)},
+    {"H0", 87, MakeExtended(0xbc52640bc52640bc, -70), MakeExtended(0xa3794c2dc5cda66a, -65)},
+    {"0", 45, MakeExtended(0xb60b60b60b60b60b, -69), MakeExtended(0x9e06522c3f35ba78, -64)},
+    {"1", 32, MakeExtended(0x8000000000000000, -68), MakeExtended(0xde38e38e38e38e39, -64)},
+    {"G", 22.5, MakeExtended(0xb60b60b60b60b60b, -68), MakeExtended(0x9e06522c3f35ba78, -63)},
+}};
 
 // All three multiply, never divide, and pass sign and zero through.
 // They throw FloatOverflowError when the product leaves the extended range
 // and FloatInvalidOperationError for a NaN or infinite input.
 
 // 1000 in H0 -> 11.494...
-long double ModelSizeFromPrototype(const TModelScale& scale, long double prototypeSize);
+Extended ModelSizeFromPrototype(const TModelScale& scale, Extended prototypeSize);
 // 4.55 in Z -> 1001
-long double PrototypeSizeFromModel(const TModelScale& scale, long double modelSize);
+Extended PrototypeSizeFromModel(const TModelScale& scale, Extended modelSize);
 // 100 km/h in G -> 123.456... cm/s
-long double ModelSpeedFromPrototype(const TModelScale& scale, long double prototypeSpeedKmh);
+Extended ModelSpeedFromPrototype(const TModelScale& scale, Extended prototypeSpeedKmh);
 
 } // namespace ruvello

@@ -3,6 +3,8 @@
 // The text of a model speed on the speed page: one decimal, a full stop,
 // no locale, no grouping, and its own rounding.
 
+#include "ExtendedFloat.h"
+
 #include <string>
 
 namespace ruvello {
@@ -14,6 +16,6 @@ namespace ruvello {
 // From 2^120 up, ten characters with two significant digits, halves up:
 //   1e37 -> " 1.0E+0037", -1e37 -> "-1.0E+0037"
 // At most 40 characters. Throws FloatInvalidOperationError for NaN or infinity.
-std::string FormatSpeedFigure(long double value);
+std::string FormatSpeedFigure(Extended value);
 
 } // namespace ruvello

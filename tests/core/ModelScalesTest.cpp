@@ -1,6 +1,5 @@
 #include "ModelScales.h"
 
-#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -9,11 +8,13 @@
 namespace ruvello {
 namespace {
 
+using namespace ruvello::literals;
+
 // The table is a compile-time constant.
 static_assert(ModelScales.size() == 7);
 static_assert(ModelScales[3].Designation == "H0");
 
-using Conversion = long double (*)(const TModelScale&, long double);
+using Conversion = Extended (*)(const TModelScale&, Extended);
 
 enum ScaleIndex
 {
@@ -31,19 +32,19 @@ enum ScaleIndex
 struct ScaleRow
 {
     std::string_view designation;
-    long double denominator;
-    long double sizeFactor;
-    long double speedFactor;
+    Extended denominator;
+    Extended sizeFactor;
+    Extended speedFactor;
 };
 
-constexpr ScaleRow ExpectedScales[] = {
-    {"Z", 220.0L, 0x1.29e4129e4129e412p-8L, 0x1.0295fad40a57eb5p-3L},
-    {"N", 160.0L, 0x1.999999999999999ap-8L, 0x1.638e38e38e38e38ep-3L},
-    {"TT", 120.0L, 0x1.1111111111111112p-7L, 0x1.da12f684bda12f68p-3L},
-    {"H0", 87.0L, 0x1.78a4c8178a4c8178p-7L, 0x1.46f2985b8b9b4cd4p-2L},
-    {"0", 45.0L, 0x1.6c16c16c16c16c16p-6L, 0x1.3c0ca4587e6b74fp-1L},
-    {"1", 32.0L, 0x1p-5L, 0x1.bc71c71c71c71c72p-1L},
-    {"G", 22.5L, 0x1.6c16c16c16c16c16p-5L, 0x1.3c0ca4587e6b74fp+0L},
+const ScaleRow ExpectedScales[] = {
+    {"Z", 220.0_ext, 0x1.29e4129e4129e412p-8_ext, 0x1.0295fad40a57eb5p-3_ext},
+    {"N", 160.0_ext, 0x1.999999999999999ap-8_ext, 0x1.638e38e38e38e38ep-3_ext},
+    {"TT", 120.0_ext, 0x1.1111111111111112p-7_ext, 0x1.da12f684bda12f68p-3_ext},
+    {"H0", 87.0_ext, 0x1.78a4c8178a4c8178p-7_ext, 0x1.46f2985b8b9b4cd4p-2_ext},
+    {"0", 45.0_ext, 0x1.6c16c16c16c16c16p-6_ext, 0x1.3c0ca4587e6b74fp-1_ext},
+    {"1", 32.0_ext, 0x1p-5_ext, 0x1.bc71c71c71c71c72p-1_ext},
+    {"G", 22.5_ext, 0x1.6c16c16c16c16c16p-5_ext, 0x1.3c0ca4587e6b74fp+0_ext},
 };
 
 TEST(ModelScalesTable, HoldsTheSevenScalesInScreenOrderWithExactFactors)
@@ -63,8 +64,10 @@ TEST(ModelScalesTable, HoldsTheSevenScalesInScreenOrderWithExactFactors)
 TEST(ModelScalesTable, SpeedFactorOfH0IsOneUlpBelowTheNearestValueOf250Over783)
 {
     // Nearest extended value of 250/783, from Python fractions.
-    constexpr long double nearest = 0x1.46f2985b8b9b4cd6p-2L;
-    EXPECT_EQ(ModelScales[H0].SpeedFactor, std::nextafter(nearest, 0.0L));
+    const Extended nearest = 0x1.46f2985b8b9b4cd6p-2_ext;
+    const Extended oneUlpBelow = 0x1.46f2985b8b9b4cd4p-2_ext;
+    EXPECT_GT(nearest, oneUlpBelow);
+    EXPECT_EQ(ModelScales[H0].SpeedFactor, oneUlpBelow);
 }
 
 struct ConversionRow
@@ -72,8 +75,8 @@ struct ConversionRow
     const char* name;
     Conversion convert;
     ScaleIndex scale;
-    long double input;
-    long double expected;
+    Extended input;
+    Extended expected;
 };
 
 void PrintTo(const ConversionRow& row, std::ostream* os)
@@ -88,62 +91,70 @@ class Conversions : public testing::TestWithParam<ConversionRow>
 TEST_P(Conversions, GiveTheCorrectlyRoundedProduct)
 {
     const ConversionRow& row = GetParam();
-    const long double result = row.convert(ModelScales[row.scale], row.input);
+    const Extended result = row.convert(ModelScales[row.scale], row.input);
     EXPECT_EQ(result, row.expected);
-    EXPECT_EQ(std::signbit(result), std::signbit(row.expected));
+    EXPECT_EQ(SignBit(result), SignBit(row.expected));
 }
 
 // Expected values from Python fractions with extended rounding.
 INSTANTIATE_TEST_SUITE_P(
     ScaleTable, Conversions,
     testing::Values(
-        ConversionRow{"Size1000InZ", ModelSizeFromPrototype, Z, 1000, 0x1.22e8ba2e8ba2e8bap+2L},
-        ConversionRow{"Size1000InN", ModelSizeFromPrototype, N, 1000, 6.25L},
-        ConversionRow{"Size1000InTT", ModelSizeFromPrototype, TT, 1000, 0x1.0aaaaaaaaaaaaaacp+3L},
-        ConversionRow{"Size1000InH0", ModelSizeFromPrototype, H0, 1000, 0x1.6fd0eb66fd0eb67p+3L},
-        ConversionRow{"Size1000In0", ModelSizeFromPrototype, Zero, 1000, 0x1.638e38e38e38e38ep+4L},
-        ConversionRow{"Size1000In1", ModelSizeFromPrototype, One, 1000, 31.25L},
-        ConversionRow{"Size1000InG", ModelSizeFromPrototype, G, 1000, 0x1.638e38e38e38e38ep+5L},
+        ConversionRow{"Size1000InZ", ModelSizeFromPrototype, Z, 1000, 0x1.22e8ba2e8ba2e8bap+2_ext},
+        ConversionRow{"Size1000InN", ModelSizeFromPrototype, N, 1000, 6.25_ext},
+        ConversionRow{"Size1000InTT", ModelSizeFromPrototype, TT, 1000,
+                      0x1.0aaaaaaaaaaaaaacp+3_ext},
+        ConversionRow{"Size1000InH0", ModelSizeFromPrototype, H0, 1000, 0x1.6fd0eb66fd0eb67p+3_ext},
+        ConversionRow{"Size1000In0", ModelSizeFromPrototype, Zero, 1000,
+                      0x1.638e38e38e38e38ep+4_ext},
+        ConversionRow{"Size1000In1", ModelSizeFromPrototype, One, 1000, 31.25_ext},
+        ConversionRow{"Size1000InG", ModelSizeFromPrototype, G, 1000, 0x1.638e38e38e38e38ep+5_ext},
         // 5/220 rounds differently when divided: the size multiplies by the stored reciprocal.
         ConversionRow{"Size5InZMultipliesByReciprocal", ModelSizeFromPrototype, Z, 5,
-                      0x1.745d1745d1745d16p-6L},
+                      0x1.745d1745d1745d16p-6_ext},
         ConversionRow{"Size7InH0MultipliesByReciprocal", ModelSizeFromPrototype, H0, 7,
-                      0x1.49902f149902f148p-4L},
+                      0x1.49902f149902f148p-4_ext},
         ConversionRow{"Size3InGMultipliesByReciprocal", ModelSizeFromPrototype, G, 3,
-                      0x1.111111111111111p-3L},
-        ConversionRow{"NegativeSizeMinus160InNIsMinus1", ModelSizeFromPrototype, N, -160, -1.0L},
-        ConversionRow{"SizeZero", ModelSizeFromPrototype, TT, 0, 0.0L},
-        ConversionRow{"SizeNegativeZeroKeepsSign", ModelSizeFromPrototype, TT, -0.0L, -0.0L},
-        ConversionRow{"SizeSubnormalUnderflowsSilently", ModelSizeFromPrototype, Z, 0x1p-16445L,
-                      0.0L},
-        ConversionRow{"SizeLargestValueInZ", ModelSizeFromPrototype, Z, LDBL_MAX,
-                      0x1.29e4129e4129e41p+16376L},
+                      0x1.111111111111111p-3_ext},
+        ConversionRow{"NegativeSizeMinus160InNIsMinus1", ModelSizeFromPrototype, N, -160, -1.0_ext},
+        ConversionRow{"SizeZero", ModelSizeFromPrototype, TT, 0, 0.0_ext},
+        ConversionRow{"SizeNegativeZeroKeepsSign", ModelSizeFromPrototype, TT, -0.0_ext, -0.0_ext},
+        ConversionRow{"SizeSubnormalUnderflowsSilently", ModelSizeFromPrototype, Z, 0x1p-16445_ext,
+                      0.0_ext},
+        ConversionRow{"SizeLargestValueInZ", ModelSizeFromPrototype, Z, ExtendedMax(),
+                      0x1.29e4129e4129e41p+16376_ext},
         // 4.55 is not exact in binary: the product is 1001 plus one ulp.
-        ConversionRow{"Model4_55InZ", PrototypeSizeFromModel, Z, 4.55L, 0x1.f480000000000002p+9L},
-        ConversionRow{"Model10InG", PrototypeSizeFromModel, G, 10, 225.0L},
-        ConversionRow{"Model1InH0", PrototypeSizeFromModel, H0, 1, 87.0L},
-        ConversionRow{"ModelNegative", PrototypeSizeFromModel, N, -1, -160.0L},
-        ConversionRow{"ModelZero", PrototypeSizeFromModel, G, 0, 0.0L},
-        ConversionRow{"Speed100InZ", ModelSpeedFromPrototype, Z, 100, 0x1.940a57eb50295facp+3L},
-        ConversionRow{"Speed100InN", ModelSpeedFromPrototype, N, 100, 0x1.15c71c71c71c71c6p+4L},
-        ConversionRow{"Speed100InTT", ModelSpeedFromPrototype, TT, 100, 0x1.725ed097b425ed0ap+4L},
-        ConversionRow{"Speed100InH0", ModelSpeedFromPrototype, H0, 100, 0x1.fedb0e0f0a22a80cp+4L},
-        ConversionRow{"Speed100In0", ModelSpeedFromPrototype, Zero, 100, 0x1.edd3c0ca4587e6b8p+5L},
-        ConversionRow{"Speed100In1", ModelSpeedFromPrototype, One, 100, 0x1.5b38e38e38e38e3ap+6L},
-        ConversionRow{"Speed100InG", ModelSpeedFromPrototype, G, 100, 0x1.edd3c0ca4587e6b8p+6L},
-        ConversionRow{"SpeedZero", ModelSpeedFromPrototype, H0, 0, 0.0L},
-        ConversionRow{"SpeedNegativeZeroKeepsSign", ModelSpeedFromPrototype, H0, -0.0L, -0.0L},
-        ConversionRow{"SpeedLargestValueInZ", ModelSpeedFromPrototype, Z, LDBL_MAX,
-                      0x1.0295fad40a57eb4ep+16381L}),
+        ConversionRow{"Model4_55InZ", PrototypeSizeFromModel, Z, 4.55_ext,
+                      0x1.f480000000000002p+9_ext},
+        ConversionRow{"Model10InG", PrototypeSizeFromModel, G, 10, 225.0_ext},
+        ConversionRow{"Model1InH0", PrototypeSizeFromModel, H0, 1, 87.0_ext},
+        ConversionRow{"ModelNegative", PrototypeSizeFromModel, N, -1, -160.0_ext},
+        ConversionRow{"ModelZero", PrototypeSizeFromModel, G, 0, 0.0_ext},
+        ConversionRow{"Speed100InZ", ModelSpeedFromPrototype, Z, 100, 0x1.940a57eb50295facp+3_ext},
+        ConversionRow{"Speed100InN", ModelSpeedFromPrototype, N, 100, 0x1.15c71c71c71c71c6p+4_ext},
+        ConversionRow{"Speed100InTT", ModelSpeedFromPrototype, TT, 100,
+                      0x1.725ed097b425ed0ap+4_ext},
+        ConversionRow{"Speed100InH0", ModelSpeedFromPrototype, H0, 100,
+                      0x1.fedb0e0f0a22a80cp+4_ext},
+        ConversionRow{"Speed100In0", ModelSpeedFromPrototype, Zero, 100,
+                      0x1.edd3c0ca4587e6b8p+5_ext},
+        ConversionRow{"Speed100In1", ModelSpeedFromPrototype, One, 100,
+                      0x1.5b38e38e38e38e3ap+6_ext},
+        ConversionRow{"Speed100InG", ModelSpeedFromPrototype, G, 100, 0x1.edd3c0ca4587e6b8p+6_ext},
+        ConversionRow{"SpeedZero", ModelSpeedFromPrototype, H0, 0, 0.0_ext},
+        ConversionRow{"SpeedNegativeZeroKeepsSign", ModelSpeedFromPrototype, H0, -0.0_ext,
+                      -0.0_ext},
+        ConversionRow{"SpeedLargestValueInZ", ModelSpeedFromPrototype, Z, ExtendedMax(),
+                      0x1.0295fad40a57eb4ep+16381_ext}),
     [](const testing::TestParamInfo<ConversionRow>& info) { return std::string(info.param.name); });
 
 TEST(Conversions, ZeroGivesZeroForEveryScale)
 {
     for (const TModelScale& scale : ModelScales) {
         SCOPED_TRACE(scale.Designation);
-        EXPECT_EQ(ModelSizeFromPrototype(scale, 0), 0.0L);
-        EXPECT_EQ(PrototypeSizeFromModel(scale, 0), 0.0L);
-        EXPECT_EQ(ModelSpeedFromPrototype(scale, 0), 0.0L);
+        EXPECT_EQ(ModelSizeFromPrototype(scale, 0), 0.0_ext);
+        EXPECT_EQ(PrototypeSizeFromModel(scale, 0), 0.0_ext);
+        EXPECT_EQ(ModelSpeedFromPrototype(scale, 0), 0.0_ext);
     }
 }
 
@@ -151,17 +162,17 @@ TEST(Conversions, ProductBeyondTheExtendedRangeIsAnOverflowError)
 {
     for (const TModelScale& scale : ModelScales) {
         SCOPED_TRACE(scale.Designation);
-        EXPECT_THROW(PrototypeSizeFromModel(scale, LDBL_MAX), FloatOverflowError);
-        EXPECT_THROW(PrototypeSizeFromModel(scale, -LDBL_MAX), FloatOverflowError);
+        EXPECT_THROW(PrototypeSizeFromModel(scale, ExtendedMax()), FloatOverflowError);
+        EXPECT_THROW(PrototypeSizeFromModel(scale, -ExtendedMax()), FloatOverflowError);
     }
-    EXPECT_THROW(ModelSpeedFromPrototype(ModelScales[G], LDBL_MAX), FloatOverflowError);
-    EXPECT_THROW(ModelSpeedFromPrototype(ModelScales[G], -LDBL_MAX), FloatOverflowError);
+    EXPECT_THROW(ModelSpeedFromPrototype(ModelScales[G], ExtendedMax()), FloatOverflowError);
+    EXPECT_THROW(ModelSpeedFromPrototype(ModelScales[G], -ExtendedMax()), FloatOverflowError);
 }
 
 TEST(Conversions, OverflowErrorCarriesTheUserMessageAndTheCommonBase)
 {
     try {
-        PrototypeSizeFromModel(ModelScales[Z], 1e4931L);
+        PrototypeSizeFromModel(ModelScales[Z], 1e4931_ext);
         FAIL() << "no overflow";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Überlauf bei Gleitkomma-Operation");
@@ -171,10 +182,8 @@ TEST(Conversions, OverflowErrorCarriesTheUserMessageAndTheCommonBase)
 
 TEST(Conversions, NaNOrInfiniteInputIsAnInvalidOperation)
 {
-    constexpr long double invalid[] = {std::numeric_limits<long double>::quiet_NaN(),
-                                       std::numeric_limits<long double>::infinity(),
-                                       -std::numeric_limits<long double>::infinity()};
-    for (const long double value : invalid) {
+    const Extended invalid[] = {ExtendedQuietNaN(), ExtendedInfinity(), -ExtendedInfinity()};
+    for (const Extended value : invalid) {
         SCOPED_TRACE(value);
         for (const Conversion convert :
              {ModelSizeFromPrototype, PrototypeSizeFromModel, ModelSpeedFromPrototype}) {

@@ -1,5 +1,5 @@
 # cmake -DBUILD_DIR=... [-DCONFIG=...] -DSTAGE_DIR=... -DAPP_ID=... -DVERSION=... -DBINDIR=...
-#       -DDATADIR=... [-DAPPSTREAMCLI=...] [-DDESKTOP_FILE_VALIDATE=...] -P CheckInstall.cmake
+#       -DDATADIR=... -DMANDIR=... [-DAPPSTREAMCLI=...] [-DDESKTOP_FILE_VALIDATE=...] -P CheckInstall.cmake
 
 set(failures "")
 macro(fail text)
@@ -24,8 +24,9 @@ set(program "${prefix}/${BINDIR}/ruvello")
 set(desktop "${prefix}/${DATADIR}/applications/${APP_ID}.desktop")
 set(metainfo "${prefix}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml")
 set(icon "${prefix}/${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg")
+set(man_page "${prefix}/${MANDIR}/man1/ruvello.1")
 
-foreach(path IN ITEMS "${program}" "${desktop}" "${metainfo}" "${icon}")
+foreach(path IN ITEMS "${program}" "${desktop}" "${metainfo}" "${icon}" "${man_page}")
     if(NOT EXISTS "${path}")
         fail("not installed: ${path}")
     endif()
@@ -70,6 +71,12 @@ foreach(size IN ITEMS 16 24 32 48 64 128 256)
         fail("${png} is not a ${size} x ${size} PNG")
     endif()
 endforeach()
+
+# The manual page is the program's, of this version.
+file(STRINGS "${man_page}" title_line REGEX "^\\.TH ")
+if(NOT title_line MATCHES "^\\.TH RUVELLO 1 \"[^\"]+\" \"Ruvello ${VERSION}\"")
+    fail("the manual page's title line '${title_line}' does not name Ruvello ${VERSION}")
+endif()
 
 # The metadata names the same id and launcher, carries the project's
 # version, and has no placeholder left unconfigured.

@@ -33,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -286,6 +287,7 @@ enum class Kind
     Undo,   // Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z
     Escape,
     Calculator, // anything while or about the calculator
+    Spoil,      // a number typed and its first character deleted: a text that does not parse
     Other,      // moves, focus, pages: no text of their own
 };
 
@@ -319,16 +321,30 @@ private:
 
     // One random action, then every check of its end.
     void Act(std::mt19937& random, Action& action);
+    // Leaves a text that does not parse in the focused field.
+    bool Spoil(std::mt19937& random, Action& action);
+    // One of the ways out of a field whose text does not parse, or of staying.
+    void ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad);
     void CheckEnd(const Action& action);
 
     QString RandomPaste(std::mt19937& random);
     // The text typing m_typed into before would leave, if taken.
     QString TypedResult(const QString& before) const;
     TRxCalcEdit* FocusedField() const;
+    // The window's focus field, when its text (under an open calculator) does
+    // not parse; worked out once before each action, which no step of it changes.
+    TRxCalcEdit* FindBadField();
+    TRxCalcEdit* BadField() const { return m_bad; }
+    QString EditTextOf(const FieldState& state) const;
+    // A step that tries to take the focus from the bad field, if there is one:
+    // it is refused with one message box.
+    void Attempt(const std::string& route);
     QWindow* Window() const;
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void TypeCharacter(const QString& text);
-    void Click(QWidget* widget, QPoint position);
+    // taker: the widget the click gives the focus to, if any.
+    void Click(QWidget* widget, QPoint position, QWidget* taker = nullptr,
+               const std::string& route = {});
 
     Separators m_separators;
     std::unique_ptr<TForm1> m_form;
@@ -347,7 +363,11 @@ private:
         int forward = 0, speed = 0, back = 0, overflows = 0, unparsable = 0, calculators = 0,
             pastes = 0, megabytes = 0, about = 0;
         std::array<int, 9> focused{};
+        int spoiled = 0;
+        std::map<std::string, int> withBadText; // route taken from a field that does not parse
     } m_reached;
+    QString m_spoiledText;   // Kind::Spoil: what the field must show
+    QString m_optionalError; // an error the platform may or may not bring about
 
     // Per action.
     std::vector<std::string> m_failures;
@@ -358,6 +378,7 @@ private:
     std::array<bool, 9> m_calculatorAtStart{};
     std::array<long double, 9> m_heldAtStart{};
     FieldState* m_target = nullptr;
+    TRxCalcEdit* m_bad = nullptr;
     QString m_selectedAtStart;
     qsizetype m_selectionStart = -1;
     qsizetype m_cursorAtStart = 0;
@@ -654,9 +675,6 @@ void Monkey::Hook(QObject* receiver, QEvent* event, bool delivered)
             m_leavingText =
                 state->calculatorOpen ? state->textBeforeCalculator : state->field->text();
             m_leavingParsed = NumericText::Parse(m_leavingText, m_separators);
-            if (!m_leavingParsed && state->field->isVisible())
-                m_expectedErrors.push_back(
-                    ConvertMessage(NumericText::Normalise(m_leavingText, m_separators)));
             return;
         }
         --m_focusOutDepth;
@@ -685,7 +703,8 @@ void Monkey::Hook(QObject* receiver, QEvent* event, bool delivered)
     const QString text = state->field->text();
     const QString expected = NumericText::EditText(state->held, m_separators);
     state->touched = true;
-    if (text != expected)
+    // A text that does not parse is never rebuilt: it is the field taking the focus back.
+    if (text != expected && NumericText::Parse(text, m_separators))
         Fail("entering " + state->name + " shows " + Printable(text) + " instead of " +
              Printable(expected) + " (held " + Printable(state->held) + ")");
     state->reference = text;
@@ -704,8 +723,36 @@ TRxCalcEdit* Monkey::FocusedField() const
     return qobject_cast<TRxCalcEdit*>(QApplication::focusWidget());
 }
 
+TRxCalcEdit* Monkey::FindBadField()
+{
+    FieldState* state = StateOf(m_form->focusWidget());
+    if (state == nullptr || NumericText::Parse(EditTextOf(*state), m_separators))
+        return nullptr;
+    return state->field;
+}
+
+QString Monkey::EditTextOf(const FieldState& state) const
+{
+    return state.calculatorOpen ? state.textBeforeCalculator : state.field->text();
+}
+
+void Monkey::Attempt(const std::string& route)
+{
+    TRxCalcEdit* bad = BadField();
+    if (bad == nullptr)
+        return;
+    ++m_reached.withBadText[route + (bad->IsCalculatorOpen() ? " (calculator open)" : "")];
+    m_expectedErrors.push_back(
+        ConvertMessage(NumericText::Normalise(EditTextOf(*StateOf(bad)), m_separators)));
+}
+
 void Monkey::Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(modifiers & Qt::AltModifier)) {
+        std::string route = modifiers & Qt::ControlModifier ? "Ctrl+" : "";
+        route += modifiers & Qt::ShiftModifier ? "Shift+Tab" : "Tab";
+        Attempt(route);
+    }
     QTest::keyClick(Window(), key, modifiers);
 }
 
@@ -722,8 +769,20 @@ void Monkey::TypeCharacter(const QString& text)
     QTest::sendKeyEvent(QTest::Click, Window(), code, text, modifiers);
 }
 
-void Monkey::Click(QWidget* widget, QPoint position)
+void Monkey::Click(QWidget* widget, QPoint position, QWidget* taker, const std::string& route)
 {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (taker != nullptr && taker != BadField()) {
+        if (popup == nullptr || popup->isAncestorOf(widget)) {
+            Attempt(route);
+        } else if (TRxCalcEdit* bad = BadField()) {
+            // The press closes the calculator; whether it then reaches the
+            // control under it is the platform's choice (X11 passes it on).
+            ++m_reached.withBadText[route + " (closing its calculator)"];
+            m_optionalError =
+                ConvertMessage(NumericText::Normalise(EditTextOf(*StateOf(bad)), m_separators));
+        }
+    }
     QWindow* window = widget->window()->windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(widget->window(), position));
@@ -771,6 +830,13 @@ void Monkey::Act(std::mt19937& random, Action& action)
 {
     std::uniform_int_distribution<int> percent(0, 99);
     TRxCalcEdit* focused = FocusedField();
+    // A bias towards texts that do not parse and the ways out of them.
+    if (TRxCalcEdit* bad = BadField(); bad != nullptr && percent(random) < 45) {
+        ActWhileBad(random, action, bad);
+        return;
+    }
+    if (percent(random) < 4 && Spoil(random, action))
+        return;
     const int roll = percent(random);
     auto describe = [&](const std::string& what) {
         action.description = what + (focused ? " in " + focused->objectName().toStdString() : "");
@@ -887,7 +953,8 @@ void Monkey::Act(std::mt19937& random, Action& action)
                                  : m_states[static_cast<std::size_t>(percent(random)) % 8].field;
         focused = field;
         describe("click on the calculator button");
-        Click(field, QPoint(field->width() - 8, field->height() / 2));
+        Click(field, QPoint(field->width() - 8, field->height() / 2), field,
+              "click on another field's calculator button");
         return;
     }
     if (roll < 96) {
@@ -903,12 +970,17 @@ void Monkey::Act(std::mt19937& random, Action& action)
         if (m_form->PageControl1->currentIndex() != page) {
             action.description = "click on tab " + std::to_string(page) + ", " + action.description;
             QTabBar* bar = m_form->PageControl1->tabBar();
-            Click(bar, bar->tabRect(page).center());
+            Click(bar, bar->tabRect(page).center(), bar, "click on the other page's tab");
+            if (m_form->PageControl1->currentIndex() != page)
+                return; // refused: the field stays out of reach
         }
-        if (click || QApplication::activePopupWidget() != nullptr)
-            Click(field, QPoint(10, field->height() / 2));
-        else
+        if (click || QApplication::activePopupWidget() != nullptr) {
+            Click(field, QPoint(10, field->height() / 2), field, "click into another field");
+        } else {
+            if (field != BadField())
+                Attempt("focus moved from code");
             field->setFocus(Qt::TabFocusReason);
+        }
         return;
     }
     if (roll < 99) {
@@ -916,7 +988,9 @@ void Monkey::Act(std::mt19937& random, Action& action)
         action.kind = Kind::Other;
         action.description = "click on tab " + std::to_string(page);
         QTabBar* bar = m_form->PageControl1->tabBar();
-        Click(bar, bar->tabRect(page).center());
+        Click(bar, bar->tabRect(page).center(), bar,
+              page == m_form->PageControl1->currentIndex() ? "click on the current page's tab"
+                                                           : "click on the other page's tab");
         return;
     }
     action.kind = Kind::Other;
@@ -934,6 +1008,109 @@ void Monkey::Act(std::mt19937& random, Action& action)
     }
     action.description = "wait";
     QTest::qWait(1);
+}
+
+bool Monkey::Spoil(std::mt19937& random, Action& action)
+{
+    TRxCalcEdit* field = FocusedField();
+    if (field == nullptr || field->IsCalculatorOpen())
+        return false;
+    std::uniform_int_distribution<int> digit(1, 9);
+    const QString number = QString::number(digit(random)) + (digit(random) < 5 ? u'e' : u'E') +
+                           QString::number(digit(random) * 3);
+    m_spoiledText = number.mid(1);
+    const bool cut = digit(random) < 4;
+    action.kind = Kind::Spoil;
+    action.description = "spoil " + field->objectName().toStdString() + " as " +
+                         Printable(m_spoiledText) + (cut ? " by a cut" : " by Delete");
+    ++m_reached.spoiled;
+    // Undo may bring back any of the texts on the way.
+    for (qsizetype length = 1; length <= number.size(); ++length)
+        StateOf(field)->history.insert(number.left(length));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : number)
+        TypeCharacter(c);
+    if (cut) {
+        field->setSelection(0, 1);
+        Key(Qt::Key_X, Qt::ControlModifier);
+    } else {
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Delete);
+    }
+    return true;
+}
+
+void Monkey::ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad)
+{
+    std::uniform_int_distribution<int> pick(0, 11);
+    QTabWidget* pages = m_form->PageControl1;
+    QTabBar* bar = pages->tabBar();
+    const int page = pages->currentIndex();
+    // Another field on the bad field's page, if the page has one.
+    TRxCalcEdit* other = nullptr;
+    if (bad != m_form->origed) {
+        std::uniform_int_distribution<std::size_t> field(0, 7);
+        do
+            other = m_states[field(random)].field;
+        while (other == bad);
+    }
+    const QPoint button(bad->width() - 8, bad->height() / 2);
+    action.kind = Kind::Other;
+    switch (pick(random)) {
+    case 0:
+        action.description = "Tab";
+        return Key(Qt::Key_Tab);
+    case 1:
+        action.description = "Shift+Tab";
+        return Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    case 2:
+        action.description = "Ctrl+Tab";
+        return Key(Qt::Key_Tab, Qt::ControlModifier);
+    case 3:
+        action.description = "Ctrl+Shift+Tab";
+        return Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    case 4:
+        action.description = "click on the other page's tab";
+        return Click(bar, bar->tabRect(1 - page).center(), bar, action.description);
+    case 5:
+        action.description = "click on the current page's tab";
+        return Click(bar, bar->tabRect(page).center(), bar, action.description);
+    case 6:
+        if (other == nullptr)
+            break;
+        action.description = "click into " + other->objectName().toStdString();
+        return Click(other, QPoint(10, other->height() / 2), other, "click into another field");
+    case 7:
+        if (other == nullptr)
+            break;
+        action.description =
+            "click on the calculator button of " + other->objectName().toStdString();
+        return Click(other, QPoint(other->width() - 8, other->height() / 2), other,
+                     "click on another field's calculator button");
+    case 8:
+        action.description = "page switched from code";
+        Attempt(action.description);
+        pages->setCurrentIndex(1 - page);
+        return;
+    case 9:
+        action.description = "focus moved from code";
+        if (other != nullptr) {
+            Attempt(action.description);
+            other->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    default:
+        break;
+    }
+    // Staying: the field's own calculator, by its button or by Alt+Down.
+    action.kind = Kind::Calculator;
+    ++m_reached.withBadText["(staying) its own calculator"];
+    if (pick(random) < 6) {
+        action.description = "click on its own calculator button";
+        return Click(bad, button, bad);
+    }
+    action.description = "Alt+Down";
+    Key(Qt::Key_Down, Qt::AltModifier);
 }
 
 QString Monkey::TypedResult(const QString& before) const
@@ -964,7 +1141,9 @@ void Monkey::CheckEnd(const Action& action)
             Fail("unexpected error message " + Printable(error));
         ++(error == kOverflowMessage ? m_reached.overflows : m_reached.unparsable);
     }
-    if (recorded != m_expectedErrors) {
+    std::vector<QString> withOptional = m_expectedErrors;
+    withOptional.push_back(m_optionalError);
+    if (recorded != m_expectedErrors && (m_optionalError.isEmpty() || recorded != withOptional)) {
         std::string text = "errors recorded:";
         for (const QString& error : recorded)
             text += " " + Printable(error);
@@ -972,6 +1151,15 @@ void Monkey::CheckEnd(const Action& action)
         for (const QString& error : m_expectedErrors)
             text += " " + Printable(error);
         Fail(text);
+    }
+
+    // A text that does not parse never loses the focus: every way out is refused.
+    for (const FieldState& state : m_states) {
+        if (!NumericText::Parse(EditTextOf(state), m_separators) &&
+            m_form->focusWidget() != state.field)
+            Fail(state.name + " holds " + Printable(EditTextOf(state)) + " but the focus is on " +
+                 (m_form->focusWidget() ? m_form->focusWidget()->objectName().toStdString()
+                                        : std::string("nothing")));
     }
 
     const std::array<FigureLabel*, 7> figures{m_form->Zed, m_form->Ned, m_form->TTed, m_form->HOed,
@@ -1079,6 +1267,11 @@ void Monkey::CheckEnd(const Action& action)
                      Printable(m_heldAtStart[i]) + ")");
             break;
         }
+        case Kind::Spoil:
+            if (text != m_spoiledText)
+                Fail("spoiling " + state.name + " left " + Printable(text) + " instead of " +
+                     Printable(m_spoiledText));
+            break;
         case Kind::Calculator:
         case Kind::Other:
             Fail(state.name + " changed from " + Printable(before) + " to " + Printable(text) +
@@ -1124,6 +1317,7 @@ void Monkey::Run(unsigned start, int actions)
     for (int index = 0; index < actions; ++index) {
         m_failures.clear();
         m_expectedErrors.clear();
+        m_optionalError.clear();
         m_errorsAtStart = m_errors.size();
         m_beepsAtStart = m_beeps;
         for (std::size_t i = 0; i < m_states.size(); ++i) {
@@ -1136,6 +1330,7 @@ void Monkey::Run(unsigned start, int actions)
         }
         TRxCalcEdit* focused = FocusedField();
         m_target = focused ? StateOf(focused) : nullptr;
+        m_bad = FindBadField();
         if (m_target != nullptr)
             ++m_reached.focused[static_cast<std::size_t>(m_target - m_states.data())];
         m_selectionStart = focused && focused->hasSelectedText() ? focused->selectionStart() : -1;
@@ -1145,13 +1340,20 @@ void Monkey::Run(unsigned start, int actions)
         Action action;
         clock.start();
         Act(random, action);
+        // What the action left for after its event (a focus taken back, then
+        // the end of its report) runs as the event loop would run it; paints
+        // of megabyte texts wait, as they did before.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         const qint64 elapsed = clock.elapsed();
         if (elapsed > slowest) {
             slowest = elapsed;
             slowestAction = action.description;
         }
-        // A megabyte paste is the slowest thing a user can do; ten seconds is a hang.
-        if (elapsed > 10'000)
+        // A hang, not a timing target: a keystroke into a megabyte text is the
+        // slowest thing a user can do, well under a second on a quiet machine,
+        // but many times that under the sanitizers on a busy one.
+        if (elapsed > 60'000)
             Fail("took " + std::to_string(elapsed) + " ms");
         CheckEnd(action);
 
@@ -1182,6 +1384,10 @@ void Monkey::Run(unsigned start, int actions)
               << "[ monkey   ] actions per field:";
     for (std::size_t i = 0; i < m_states.size(); ++i)
         std::cout << " " << m_states[i].name << " " << r.focused[i];
+    std::cout << "\n[ monkey   ] " << r.spoiled
+              << " texts that do not parse made; ways out of one taken:";
+    for (const auto& [route, count] : r.withBadText)
+        std::cout << " " << route << " " << count << ";";
     std::cout << "\n";
 }
 

@@ -16,6 +16,12 @@ struct SpeedCase
     QStringList figures; // Z, N, TT, H0, 0, 1, G
 };
 
+// Rows are listed by what is typed, not as bytes.
+void PrintTo(const SpeedCase& row, std::ostream* out)
+{
+    *out << '"' << row.typed << '"';
+}
+
 class SpeedTable : public WindowFixture, public ::testing::WithParamInterface<SpeedCase>
 {
 };

@@ -251,7 +251,10 @@ class Session:
         # pyatspi finds its bus from the environment when it is first imported.
         for key in [k for k in os.environ if k.startswith(("AT_SPI", "DBUS_SESSION"))]:
             del os.environ[key]
-        os.environ["DISPLAY"] = self.display
+        if self.display:
+            os.environ["DISPLAY"] = self.display
+        else:
+            os.environ.pop("DISPLAY", None)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
 
     def _start_program(self):

@@ -3,7 +3,7 @@
 
 Each test starts its own Xvfb, buses and program (AT-SPI binds a process to
 one bus), so each runs in a process of its own:
-    test_real_window.py --program build/ui/ruvello [RealWindowTest.test_startup_and_close]
+    test_real_window.py --program build/release/ui/ruvello [RealWindowTest.test_startup_and_close]
 Without a test name every test runs, one process each; ctest names them singly.
 Expected figures were worked out by hand from the scale table (Z 1:220 ...
 G 1:22.5; 1 km/h = 100000/3600 cm/s).
@@ -151,6 +151,55 @@ class RealWindowTest(unittest.TestCase):
         s.focus(self.window)
         self.assertFocusOn("Original size")
         self.assertReads(["Original size"], ["e5"])
+
+    def answerOneBox(self, text="'e5' ist kein gültiger Gleitkommawert."):
+        """Exactly one error box comes up; Return closes it and no other follows."""
+        import pyatspi
+        s = self.session
+        box = s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10)
+        alert = s.find("Ruvello", pyatspi.ROLE_ALERT)
+        s.find(text, pyatspi.ROLE_LABEL, within=alert)
+        self.assertEqual(len(s.windows()), 2, "more than one box")
+        s.focus(box)
+        s.key("Return")
+        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                         ["Ruvello"], "the box did not close, or another came")
+        s.focus(self.window)
+
+    def test_leaving_unparsable_text_by_page_keys_tabs_and_clicks(self):
+        """The sequence that once crashed the program: two fields left with e5."""
+        s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("1e5")
+        s.key("Home", "Delete")
+        self.assertReads(["Original size"], ["e5"])
+
+        s.key("ctrl+Tab")  # refused: the page stays
+        self.answerOneBox()
+        self.assertFocusOn("Original size")
+        self.assertEqual(self.pageShowing(), "Size - Scale")
+
+        s.click(s.find("Size - Scale", pyatspi.ROLE_PAGE_TAB))
+        self.answerOneBox()
+        s.click(s.find("Z size"))
+        self.answerOneBox()
+        self.assertFocusOn("Original size")
+        # The typing goes where the focus stayed, over the selected e5.
+        s.type("1e5")
+        s.key("Home", "Delete")
+        self.assertReads(["Original size", "Z size"], ["e5", ""])
+        s.click(s.find("Original size"))  # the same field: nothing to refuse
+        s.key("shift+Tab")
+        self.answerOneBox()
+
+        self.assertIsNone(s.process.poll(), "the program died")
+        self.assertFocusOn("Original size")
+        self.assertEqual(self.pageShowing(), "Size - Scale")
+        self.assertReads(["Original size"], ["e5"])
+        # Closing the window with the text still there ends the program quietly.
+        s.close_window(self.window)
+        self.assertEqual(s.process.wait(timeout=5), 0, s.log("program"))
 
     # -- speed page ----------------------------------------------------------
 

@@ -2,11 +2,12 @@
 
 #include "TextCases.h"
 
-#include <cfloat>
 #include <gtest/gtest.h>
 
 namespace ruvello {
 namespace {
+
+using namespace ruvello::literals;
 
 using Key = CalculatorEngine::Key;
 
@@ -30,7 +31,7 @@ int Type(CalculatorEngine& engine, const char* keys)
 struct SequenceCase
 {
     const char* name;
-    long double start;
+    Extended start;
     const char* keys;
     const char* display;
     int refused;
@@ -38,64 +39,64 @@ struct SequenceCase
 
 // Worked by hand as on a pocket calculator: operators apply left to right.
 const SequenceCase kSequenceCases[] = {
-    {"StartsWithZero", 0.0L, "", "0", 0},
-    {"StartsWithTheFieldsNumber", 12.5L, "", "12.5", 0},
-    {"StartValueIsAnOperand", 12.5L, "+1=", "13.5", 0},
-    {"TypingReplacesTheStartValue", 12.5L, "3", "3", 0},
-    {"Addition", 0.0L, "7+8=", "15", 0},
-    {"OperatorShowsTheFirstOperand", 0.0L, "7+", "7", 0},
-    {"SecondOperandShown", 0.0L, "7+8", "8", 0},
-    {"ChainedOperatorsLeftToRight", 0.0L, "2+3*4=", "20", 0},
-    {"OperatorCompletesThePending", 0.0L, "2+3*", "5", 0},
-    {"SecondOperatorReplacesTheFirst", 0.0L, "7+*3=", "21", 0},
-    {"Subtractions", 0.0L, "10-2-3=", "5", 0},
-    {"Division", 0.0L, "1/4=", "0.25", 0},
-    {"Third", 0.0L, "1/3=", "0.333333333333333", 0},
-    {"EqualsWithoutSecondOperandUsesTheShown", 0.0L, "7+=", "14", 0},
-    {"EqualsAgainKeepsTheResult", 0.0L, "7+8==", "15", 0},
-    {"ResultIsAFirstOperand", 0.0L, "7+8=*2=", "30", 0},
-    {"DigitAfterResultStartsANumber", 0.0L, "7+8=4", "4", 0},
-    {"Tenths", 0.0L, "0.1+0.2=", "0.3", 0},
-    {"LeadingSeparator", 0.0L, ".5", "0.5", 0},
-    {"SecondSeparatorRefused", 0.0L, "1.2.3", "1.23", 1},
-    {"LeadingZerosCollapse", 0.0L, "000", "0", 0},
-    {"LeadingZeroReplaced", 0.0L, "05", "5", 0},
-    {"FifteenDigitsFit", 0.0L, "123456789012345", "123456789012345", 0},
-    {"SixteenthDigitRefused", 0.0L, "1234567890123456", "123456789012345", 1},
-    {"ZeroPointDoesNotCount", 0.0L, "0.1234567890123456", "0.123456789012345", 1},
-    {"Backspace", 0.0L, "123\b", "12", 0},
-    {"BackspaceToZero", 0.0L, "1\b", "0", 0},
-    {"BackspaceSeparator", 0.0L, "1.5\b\b7", "17", 0},
-    {"BackspaceLeavesAResult", 0.0L, "7+8=\b", "15", 0},
-    {"ChangeSignWhileTyping", 0.0L, "5_", "-5", 0},
-    {"ChangeSignTwice", 0.0L, "5__", "5", 0},
-    {"NegativeOperand", 0.0L, "5_+3=", "-2", 0},
-    {"ChangeSignOfAResult", 0.0L, "7+8=_", "-15", 0},
-    {"ChangeSignOfTheStartValue", 2.5L, "_", "-2.5", 0},
-    {"BackspaceAfterSign", 0.0L, "5_\b", "0", 0},
-    {"SquareRoot", 0.0L, "9Q", "3", 0},
-    {"SquareRootOfTwo", 0.0L, "2Q", "1.4142135623731", 0},
-    {"Reciprocal", 0.0L, "4R", "0.25", 0},
-    {"UnaryGivesTheSecondOperand", 0.0L, "2+9Q=", "5", 0},
-    {"LonePercent", 0.0L, "50%", "0.5", 0},
-    {"PercentAdds", 0.0L, "200+10%", "220", 0},
-    {"PercentSubtracts", 0.0L, "200-10%", "180", 0},
-    {"PercentMultiplies", 0.0L, "200*10%", "20", 0},
-    {"PercentDivides", 0.0L, "200/10%", "2000", 0},
-    {"ClearAfterWork", 0.0L, "7+8=C", "0", 0},
-    {"ClearForgetsThePending", 0.0L, "7+C2=", "2", 0},
-    {"LargeResult", 0.0L, "99999999*99999999*99999999=", "9.9999997E23", 0},
-    {"DivisionByZero", 0.0L, "1/0=", "Error", 1},
-    {"OnlyClearAfterError", 0.0L, "1/0=5+=", "Error", 4},
-    {"ClearLeavesError", 0.0L, "1/0=C5", "5", 1},
-    {"ZeroByZero", 0.0L, "0/0=", "Error", 1},
-    {"DivisionByZeroInAChain", 0.0L, "6/0+", "Error", 1},
-    {"RootOfNegative", 0.0L, "4_Q", "Error", 1},
-    {"RootOfNegativeZeroIsZero", 0.0L, "0_Q", "0", 0},
-    {"ReciprocalOfZero", 0.0L, "0R", "Error", 1},
-    {"ReciprocalOfTheEmptyField", 0.0L, "R", "Error", 1},
-    {"Overflow", 1e4000L, "*=", "Error", 1},
-    {"ReciprocalOverflows", LDBL_TRUE_MIN, "R", "Error", 1},
+    {"StartsWithZero", 0.0_ext, "", "0", 0},
+    {"StartsWithTheFieldsNumber", 12.5_ext, "", "12.5", 0},
+    {"StartValueIsAnOperand", 12.5_ext, "+1=", "13.5", 0},
+    {"TypingReplacesTheStartValue", 12.5_ext, "3", "3", 0},
+    {"Addition", 0.0_ext, "7+8=", "15", 0},
+    {"OperatorShowsTheFirstOperand", 0.0_ext, "7+", "7", 0},
+    {"SecondOperandShown", 0.0_ext, "7+8", "8", 0},
+    {"ChainedOperatorsLeftToRight", 0.0_ext, "2+3*4=", "20", 0},
+    {"OperatorCompletesThePending", 0.0_ext, "2+3*", "5", 0},
+    {"SecondOperatorReplacesTheFirst", 0.0_ext, "7+*3=", "21", 0},
+    {"Subtractions", 0.0_ext, "10-2-3=", "5", 0},
+    {"Division", 0.0_ext, "1/4=", "0.25", 0},
+    {"Third", 0.0_ext, "1/3=", "0.333333333333333", 0},
+    {"EqualsWithoutSecondOperandUsesTheShown", 0.0_ext, "7+=", "14", 0},
+    {"EqualsAgainKeepsTheResult", 0.0_ext, "7+8==", "15", 0},
+    {"ResultIsAFirstOperand", 0.0_ext, "7+8=*2=", "30", 0},
+    {"DigitAfterResultStartsANumber", 0.0_ext, "7+8=4", "4", 0},
+    {"Tenths", 0.0_ext, "0.1+0.2=", "0.3", 0},
+    {"LeadingSeparator", 0.0_ext, ".5", "0.5", 0},
+    {"SecondSeparatorRefused", 0.0_ext, "1.2.3", "1.23", 1},
+    {"LeadingZerosCollapse", 0.0_ext, "000", "0", 0},
+    {"LeadingZeroReplaced", 0.0_ext, "05", "5", 0},
+    {"FifteenDigitsFit", 0.0_ext, "123456789012345", "123456789012345", 0},
+    {"SixteenthDigitRefused", 0.0_ext, "1234567890123456", "123456789012345", 1},
+    {"ZeroPointDoesNotCount", 0.0_ext, "0.1234567890123456", "0.123456789012345", 1},
+    {"Backspace", 0.0_ext, "123\b", "12", 0},
+    {"BackspaceToZero", 0.0_ext, "1\b", "0", 0},
+    {"BackspaceSeparator", 0.0_ext, "1.5\b\b7", "17", 0},
+    {"BackspaceLeavesAResult", 0.0_ext, "7+8=\b", "15", 0},
+    {"ChangeSignWhileTyping", 0.0_ext, "5_", "-5", 0},
+    {"ChangeSignTwice", 0.0_ext, "5__", "5", 0},
+    {"NegativeOperand", 0.0_ext, "5_+3=", "-2", 0},
+    {"ChangeSignOfAResult", 0.0_ext, "7+8=_", "-15", 0},
+    {"ChangeSignOfTheStartValue", 2.5_ext, "_", "-2.5", 0},
+    {"BackspaceAfterSign", 0.0_ext, "5_\b", "0", 0},
+    {"SquareRoot", 0.0_ext, "9Q", "3", 0},
+    {"SquareRootOfTwo", 0.0_ext, "2Q", "1.4142135623731", 0},
+    {"Reciprocal", 0.0_ext, "4R", "0.25", 0},
+    {"UnaryGivesTheSecondOperand", 0.0_ext, "2+9Q=", "5", 0},
+    {"LonePercent", 0.0_ext, "50%", "0.5", 0},
+    {"PercentAdds", 0.0_ext, "200+10%", "220", 0},
+    {"PercentSubtracts", 0.0_ext, "200-10%", "180", 0},
+    {"PercentMultiplies", 0.0_ext, "200*10%", "20", 0},
+    {"PercentDivides", 0.0_ext, "200/10%", "2000", 0},
+    {"ClearAfterWork", 0.0_ext, "7+8=C", "0", 0},
+    {"ClearForgetsThePending", 0.0_ext, "7+C2=", "2", 0},
+    {"LargeResult", 0.0_ext, "99999999*99999999*99999999=", "9.9999997E23", 0},
+    {"DivisionByZero", 0.0_ext, "1/0=", "Error", 1},
+    {"OnlyClearAfterError", 0.0_ext, "1/0=5+=", "Error", 4},
+    {"ClearLeavesError", 0.0_ext, "1/0=C5", "5", 1},
+    {"ZeroByZero", 0.0_ext, "0/0=", "Error", 1},
+    {"DivisionByZeroInAChain", 0.0_ext, "6/0+", "Error", 1},
+    {"RootOfNegative", 0.0_ext, "4_Q", "Error", 1},
+    {"RootOfNegativeZeroIsZero", 0.0_ext, "0_Q", "0", 0},
+    {"ReciprocalOfZero", 0.0_ext, "0R", "Error", 1},
+    {"ReciprocalOfTheEmptyField", 0.0_ext, "R", "Error", 1},
+    {"Overflow", 1e4000_ext, "*=", "Error", 1},
+    {"ReciprocalOverflows", ExtendedTrueMin(), "R", "Error", 1},
 };
 
 TEST(CalculatorEngine, Sequences)
@@ -113,14 +114,14 @@ TEST(CalculatorEngine, ResultIsTheShownNumber)
 {
     CalculatorEngine engine;
     Type(engine, "12.5");
-    EXPECT_EQ(engine.Result(), 12.5L);
+    EXPECT_EQ(engine.Result(), 12.5_ext);
     Type(engine, "*2=");
-    EXPECT_EQ(engine.Result(), 25.0L);
+    EXPECT_EQ(engine.Result(), 25.0_ext);
     Type(engine, "/3=");
-    EXPECT_EQ(engine.Result(), 25.0L / 3.0L); // full precision, not the 15 digits shown
+    EXPECT_EQ(engine.Result(), 25.0_ext / 3.0_ext); // full precision, not the 15 digits shown
 
-    CalculatorEngine started(4.55L);
-    EXPECT_EQ(started.Result(), 4.55L);
+    CalculatorEngine started(4.55_ext);
+    EXPECT_EQ(started.Result(), 4.55_ext);
 }
 
 TEST(CalculatorEngine, ErrorTakesOnlyClear)
@@ -133,7 +134,7 @@ TEST(CalculatorEngine, ErrorTakesOnlyClear)
         EXPECT_FALSE(engine.Press(key));
         EXPECT_EQ(engine.Display(kEnglish), QStringLiteral("Error"));
     }
-    EXPECT_EQ(engine.Result(), 0.0L);
+    EXPECT_EQ(engine.Result(), 0.0_ext);
     EXPECT_TRUE(engine.Press(Key::Clear));
     EXPECT_FALSE(engine.HasError());
     EXPECT_EQ(engine.Display(kEnglish), QStringLiteral("0"));

@@ -2,13 +2,14 @@
 
 #include "TextCases.h"
 
-#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 
 namespace ruvello {
 namespace {
+
+using namespace ruvello::literals;
 
 using testing::kSeparatorCases;
 using testing::Localised;
@@ -27,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, NumericTextTest, ::testing::ValuesIn(kSepar
 struct FormatCase
 {
     const char* name;
-    long double value;
+    Extended value;
     const char* edit;  // English separators
     const char* drawn; // English separators
 };
@@ -35,49 +36,49 @@ struct FormatCase
 // Worked by hand from the exact binary values (Python fractions): first 18
 // significant digits ties to even, then two decimals halves away from zero.
 const FormatCase kFormatCases[] = {
-    {"ExactZeroIsEmpty", 0.0L, "", "0"},
-    {"NegativeZeroIsEmpty", -0.0L, "", "0"},
-    {"RepeatingDecimal", 4.545454545454L, "4.55", "4.55"},
-    {"TwoDecimals", 6.25L, "6.25", "6.25"},
-    {"Integer", 1001.0L, "1001", "1,001"},
-    {"OneDecimal", 0.5L, "0.5", "0.5"},
-    {"Negative", -1234.5L, "-1234.5", "-1,234.5"},
-    {"ExactBinaryHalfGoesAway", 0.125L, "0.13", "0.13"},
-    // 2.675L is 2.67499999…99957: its 18 digits read 2.675, so it goes up.
-    {"HalfSeenThroughEighteenDigits", 2.675L, "2.68", "2.68"},
-    {"HalfBelowOneSeenThroughEighteenDigits", 1.005L, "1.01", "1.01"},
-    {"NegativeHalfGoesAway", -0.125L, "-0.13", "-0.13"},
-    {"BelowHalfGoesDown", 0.124L, "0.12", "0.12"},
-    {"TrailingZeroDecimalsDropped", 5.0L, "5", "5"},
-    {"TrailingZeroDecimalDropped", 2.1L, "2.1", "2.1"},
-    {"CarryThroughAllDigits", 999.995L, "1000", "1,000"},
-    {"CarryIntoTheUnits", 9.999L, "10", "10"},
-    {"SmallestThatShows", 0.005L, "0.01", "0.01"},
-    {"RoundsToZero", 0.0049L, "0", "0"},
-    {"NegativeRoundsToZeroWithoutSign", -0.0049L, "0", "0"},
-    {"NegativeSmallestThatShows", -0.005L, "-0.01", "-0.01"},
-    {"FarBelowTheDecimals", 1e-30L, "0", "0"},
-    {"Subnormal", LDBL_TRUE_MIN, "0", "0"},
-    {"GroupsOfThree", 1234567.891L, "1234567.89", "1,234,567.89"},
-    {"NegativeGrouped", -1234567.0L, "-1234567", "-1,234,567"},
-    {"ThreeDigitsNoGroup", 999.0L, "999", "999"},
-    {"SixDigitsOneGroup", 123456.0L, "123456", "123,456"},
-    {"ScaleFieldG", 4444.4444444444L, "4444.44", "4,444.44"},
-    {"LargestFixed", 999999999999999999.0L, "999999999999999999", "999,999,999,999,999,999"},
+    {"ExactZeroIsEmpty", 0.0_ext, "", "0"},
+    {"NegativeZeroIsEmpty", -0.0_ext, "", "0"},
+    {"RepeatingDecimal", 4.545454545454_ext, "4.55", "4.55"},
+    {"TwoDecimals", 6.25_ext, "6.25", "6.25"},
+    {"Integer", 1001.0_ext, "1001", "1,001"},
+    {"OneDecimal", 0.5_ext, "0.5", "0.5"},
+    {"Negative", -1234.5_ext, "-1234.5", "-1,234.5"},
+    {"ExactBinaryHalfGoesAway", 0.125_ext, "0.13", "0.13"},
+    // 2.675_ext is 2.67499999…99957: its 18 digits read 2.675, so it goes up.
+    {"HalfSeenThroughEighteenDigits", 2.675_ext, "2.68", "2.68"},
+    {"HalfBelowOneSeenThroughEighteenDigits", 1.005_ext, "1.01", "1.01"},
+    {"NegativeHalfGoesAway", -0.125_ext, "-0.13", "-0.13"},
+    {"BelowHalfGoesDown", 0.124_ext, "0.12", "0.12"},
+    {"TrailingZeroDecimalsDropped", 5.0_ext, "5", "5"},
+    {"TrailingZeroDecimalDropped", 2.1_ext, "2.1", "2.1"},
+    {"CarryThroughAllDigits", 999.995_ext, "1000", "1,000"},
+    {"CarryIntoTheUnits", 9.999_ext, "10", "10"},
+    {"SmallestThatShows", 0.005_ext, "0.01", "0.01"},
+    {"RoundsToZero", 0.0049_ext, "0", "0"},
+    {"NegativeRoundsToZeroWithoutSign", -0.0049_ext, "0", "0"},
+    {"NegativeSmallestThatShows", -0.005_ext, "-0.01", "-0.01"},
+    {"FarBelowTheDecimals", 1e-30_ext, "0", "0"},
+    {"Subnormal", ExtendedTrueMin(), "0", "0"},
+    {"GroupsOfThree", 1234567.891_ext, "1234567.89", "1,234,567.89"},
+    {"NegativeGrouped", -1234567.0_ext, "-1234567", "-1,234,567"},
+    {"ThreeDigitsNoGroup", 999.0_ext, "999", "999"},
+    {"SixDigitsOneGroup", 123456.0_ext, "123456", "123,456"},
+    {"ScaleFieldG", 4444.4444444444_ext, "4444.44", "4,444.44"},
+    {"LargestFixed", 999999999999999999.0_ext, "999999999999999999", "999,999,999,999,999,999"},
     // Exactly 10^18 - 1.5: the tie at 18 digits goes to the even neighbour.
-    {"TieToEvenBelowTheSwitch", 999999999999999998.5L, "999999999999999998",
+    {"TieToEvenBelowTheSwitch", 999999999999999998.5_ext, "999999999999999998",
      "999,999,999,999,999,998"},
-    {"TieToEvenReachesTheSwitch", 999999999999999999.5L, "1E18", "1E18"},
-    {"TenToThe18", 1e18L, "1E18", "1E18"},
-    {"ExponentWithDecimals", 1.5e20L, "1.5E20", "1.5E20"},
-    {"NegativeExponent", -1.5e20L, "-1.5E20", "-1.5E20"},
-    {"FifteenDigitsOfEighteen", 123456789012345678901.0L, "1.23456789012346E20",
+    {"TieToEvenReachesTheSwitch", 999999999999999999.5_ext, "1E18", "1E18"},
+    {"TenToThe18", 1e18_ext, "1E18", "1E18"},
+    {"ExponentWithDecimals", 1.5e20_ext, "1.5E20", "1.5E20"},
+    {"NegativeExponent", -1.5e20_ext, "-1.5E20", "-1.5E20"},
+    {"FifteenDigitsOfEighteen", 123456789012345678901.0_ext, "1.23456789012346E20",
      "1.23456789012346E20"},
     // 100000000000000500000 is exact: the 16th digit is a half of the 18-digit string.
-    {"ExponentHalfGoesAway", 100000000000000500000.0L, "1.00000000000001E20",
+    {"ExponentHalfGoesAway", 100000000000000500000.0_ext, "1.00000000000001E20",
      "1.00000000000001E20"},
-    {"LargeExponent", 1e4000L, "1E4000", "1E4000"},
-    {"Largest", LDBL_MAX, "1.18973149535723E4932", "1.18973149535723E4932"},
+    {"LargeExponent", 1e4000_ext, "1E4000", "1E4000"},
+    {"Largest", ExtendedMax(), "1.18973149535723E4932", "1.18973149535723E4932"},
 };
 
 TEST_P(NumericTextTest, EditTextAndDrawnText)
@@ -93,42 +94,42 @@ struct ParseCase
 {
     const char* name;
     const char* text; // English separators
-    std::optional<long double> expected;
+    std::optional<Extended> expected;
 };
 
 const ParseCase kParseCases[] = {
-    {"EmptyIsZero", "", 0.0L},
-    {"BlanksAreZero", "   ", 0.0L},
-    {"Integer", "5", 5.0L},
-    {"Decimals", "4.55", 4.55L},
-    {"NegativeDecimals", "-1234.5", -1234.5L},
-    {"PlusSign", "+5", 5.0L},
-    {"TrailingSeparator", "5.", 5.0L},
-    {"LeadingSeparator", ".5", 0.5L},
-    {"NegativeLeadingSeparator", "-.5", -0.5L},
-    {"ThousandsSeparatorsRemoved", "1,234,567.5", 1234567.5L},
-    {"ThousandsSeparatorsAnywhere", "1,2,3", 123.0L},
-    {"BlanksAtTheEnds", "  12.5  ", 12.5L},
-    {"ExponentUpper", "1E3", 1000.0L},
-    {"ExponentLower", "2.5e-3", 0.0025L},
-    {"ExponentPlus", "1e+2", 100.0L},
-    {"ExponentWithoutDigits", "7e", 7.0L},
-    {"ExponentSignWithoutDigits", "7e-", 7.0L},
-    {"ExponentAfterSeparator", "5.e2", 500.0L},
-    {"ManyDecimals", "0.1", 0.1L},
-    {"NearestIsBelowTheText", "2.675", 2.675L},
-    {"LargeExponent", "1e4000", 1e4000L},
-    {"Largest", "1.18973149535723176502e4932", LDBL_MAX},
+    {"EmptyIsZero", "", 0.0_ext},
+    {"BlanksAreZero", "   ", 0.0_ext},
+    {"Integer", "5", 5.0_ext},
+    {"Decimals", "4.55", 4.55_ext},
+    {"NegativeDecimals", "-1234.5", -1234.5_ext},
+    {"PlusSign", "+5", 5.0_ext},
+    {"TrailingSeparator", "5.", 5.0_ext},
+    {"LeadingSeparator", ".5", 0.5_ext},
+    {"NegativeLeadingSeparator", "-.5", -0.5_ext},
+    {"ThousandsSeparatorsRemoved", "1,234,567.5", 1234567.5_ext},
+    {"ThousandsSeparatorsAnywhere", "1,2,3", 123.0_ext},
+    {"BlanksAtTheEnds", "  12.5  ", 12.5_ext},
+    {"ExponentUpper", "1E3", 1000.0_ext},
+    {"ExponentLower", "2.5e-3", 0.0025_ext},
+    {"ExponentPlus", "1e+2", 100.0_ext},
+    {"ExponentWithoutDigits", "7e", 7.0_ext},
+    {"ExponentSignWithoutDigits", "7e-", 7.0_ext},
+    {"ExponentAfterSeparator", "5.e2", 500.0_ext},
+    {"ManyDecimals", "0.1", 0.1_ext},
+    {"NearestIsBelowTheText", "2.675", 2.675_ext},
+    {"LargeExponent", "1e4000", 1e4000_ext},
+    {"Largest", "1.18973149535723176502e4932", ExtendedMax()},
     // Below the midpoint between the largest value and the next power of two.
-    {"JustRoundsToLargest", "1.189731495357231765053e4932", LDBL_MAX},
+    {"JustRoundsToLargest", "1.189731495357231765053e4932", ExtendedMax()},
     {"JustOverflows", "1.189731495357231765054e4932", std::nullopt},
     {"Overflow", "1e5000", std::nullopt},
     {"NegativeOverflow", "-1e5000", std::nullopt},
     {"HugeExponentOverflows", "1e99999999999999999999", std::nullopt},
-    {"UnderflowIsZero", "1e-5000", 0.0L},
-    {"ZeroWithHugeExponent", "0e99999999999999999999", 0.0L},
-    {"LeadingZerosInExponent", "1e0000000000000000000003", 1000.0L},
-    {"Subnormal", "3.64519953188247460253e-4951", LDBL_TRUE_MIN},
+    {"UnderflowIsZero", "1e-5000", 0.0_ext},
+    {"ZeroWithHugeExponent", "0e99999999999999999999", 0.0_ext},
+    {"LeadingZerosInExponent", "1e0000000000000000000003", 1000.0_ext},
+    {"Subnormal", "3.64519953188247460253e-4951", ExtendedTrueMin()},
     {"OnlySeparator", ".", std::nullopt},
     {"SignAndSeparator", "-.", std::nullopt},
     {"OnlyPlus", "+", std::nullopt},
@@ -148,12 +149,12 @@ const ParseCase kParseCases[] = {
     {"Percent", "5%", std::nullopt},
 };
 
-void ExpectSameValue(std::optional<long double> actual, std::optional<long double> expected)
+void ExpectSameValue(std::optional<Extended> actual, std::optional<Extended> expected)
 {
     ASSERT_EQ(actual.has_value(), expected.has_value());
     if (expected) {
         EXPECT_EQ(*actual, *expected);
-        EXPECT_EQ(std::signbit(*actual), std::signbit(*expected));
+        EXPECT_EQ(SignBit(*actual), SignBit(*expected));
     }
 }
 
@@ -169,7 +170,7 @@ TEST_P(NumericTextTest, ParseKeepsTheSignOfZero)
 {
     for (const char* text : {"-", "-0", " - ", "-0.00", "-0e5", "-1e-5000"}) {
         SCOPED_TRACE(text);
-        ExpectSameValue(NumericText::Parse(localised(text), separators()), -0.0L);
+        ExpectSameValue(NumericText::Parse(localised(text), separators()), -0.0_ext);
     }
 }
 
@@ -178,11 +179,11 @@ TEST_P(NumericTextTest, PointAndCommaBothTypeTheDecimalSeparator)
     const Separators s = separators();
     // Each of "." and "," is the decimal separator, removed as the thousands
     // separator, or turned into the decimal separator.
-    auto expectedFor = [&](QChar c) -> long double {
+    auto expectedFor = [&](QChar c) -> Extended {
         if (c == s.thousands) {
-            return 15.0L;
+            return 15.0_ext;
         }
-        return 1.5L;
+        return 1.5_ext;
     };
     ExpectSameValue(NumericText::Parse(QStringLiteral("1.5"), s), expectedFor(u'.'));
     ExpectSameValue(NumericText::Parse(QStringLiteral("1,5"), s), expectedFor(u','));
@@ -367,12 +368,12 @@ TEST(NumericTextLong, MegabyteOfDigits)
     const QString zeros(1'000'000, u'0');
     ExpectSameValue(
         NumericText::Parse(QStringLiteral("1") + zeros + QStringLiteral("e-1000000"), english),
-        1.0L);
+        1.0_ext);
     ExpectSameValue(
         NumericText::Parse(QStringLiteral("0.") + zeros + QStringLiteral("1e1000001"), english),
-        1.0L);
+        1.0_ext);
     ExpectSameValue(NumericText::Parse(QStringLiteral("0.") + QString(1'000'000, u'9'), english),
-                    1.0L);
+                    1.0_ext);
     ExpectSameValue(NumericText::Parse(QStringLiteral("1") + zeros, english), std::nullopt);
     EXPECT_FALSE(NumericText::AcceptsTypedText(QStringLiteral("0.") + zeros, english));
 }
@@ -383,9 +384,9 @@ TEST(NumericTextLong, DigitsFarBeyondTheHalfwayPointDecide)
     // 1 + 2^-64, exactly halfway between 1 and the next extended value.
     const QString halfway =
         QStringLiteral("1.0000000000000000000542101086242752217003726400434970855712890625");
-    ExpectSameValue(NumericText::Parse(halfway, english), 1.0L);
+    ExpectSameValue(NumericText::Parse(halfway, english), 1.0_ext);
     const QString justAbove = halfway + QString(30'000, u'0') + u'1';
-    ExpectSameValue(NumericText::Parse(justAbove, english), std::nextafter(1.0L, 2.0L));
+    ExpectSameValue(NumericText::Parse(justAbove, english), 0x1.0000000000000002p0_ext);
 }
 
 TEST(NumericTextLong, ZerosBeforeADroppedTailKeepTheirPlace)
@@ -394,39 +395,39 @@ TEST(NumericTextLong, ZerosBeforeADroppedTailKeepTheirPlace)
     // The nonzero digit lies beyond the digits kept for rounding: it may nudge
     // the value upwards by far less than an ulp, never shift it a decimal.
     ExpectSameValue(
-        NumericText::Parse(QStringLiteral("1.") + QString(11'999, u'0') + u'1', english), 1.0L);
+        NumericText::Parse(QStringLiteral("1.") + QString(11'999, u'0') + u'1', english), 1.0_ext);
     ExpectSameValue(
         NumericText::Parse(QStringLiteral("2") + QString(12'000, u'0') + QStringLiteral("1E-12001"),
                            english),
-        2.0L);
+        2.0_ext);
 }
 
 struct CalculatorTextCase
 {
     const char* name;
-    long double value;
+    Extended value;
     const char* expected; // English separators
 };
 
 const CalculatorTextCase kCalculatorTextCases[] = {
-    {"Zero", 0.0L, "0"},
-    {"NegativeZero", -0.0L, "0"},
-    {"Integer", 15.0L, "15"},
-    {"Negative", -2.5L, "-2.5"},
-    {"NoGrouping", 1234567.0L, "1234567"},
-    {"SumOfTenths", 0.1L + 0.2L, "0.3"},
-    {"Third", 1.0L / 3.0L, "0.333333333333333"},
-    {"TwoThirdsRoundUp", 2.0L / 3.0L, "0.666666666666667"},
-    {"FifteenDigits", 123456789012345.0L, "123456789012345"},
-    {"FifteenNines", 999999999999999.0L, "999999999999999"},
-    {"SixteenNinesCarry", 9999999999999999.0L, "1E16"},
-    {"TenToThe15", 1e15L, "1E15"},
-    {"LargeExponent", 1.5e20L, "1.5E20"},
-    {"SmallestFixed", 0.0001L, "0.0001"},
-    {"SmallExponent", 1e-5L, "1E-5"},
-    {"SmallExponentDecimals", -1.5e-7L, "-1.5E-7"},
-    {"Mixed", 12345.678L, "12345.678"},
-    {"Largest", LDBL_MAX, "1.18973149535723E4932"},
+    {"Zero", 0.0_ext, "0"},
+    {"NegativeZero", -0.0_ext, "0"},
+    {"Integer", 15.0_ext, "15"},
+    {"Negative", -2.5_ext, "-2.5"},
+    {"NoGrouping", 1234567.0_ext, "1234567"},
+    {"SumOfTenths", 0.1_ext + 0.2_ext, "0.3"},
+    {"Third", 1.0_ext / 3.0_ext, "0.333333333333333"},
+    {"TwoThirdsRoundUp", 2.0_ext / 3.0_ext, "0.666666666666667"},
+    {"FifteenDigits", 123456789012345.0_ext, "123456789012345"},
+    {"FifteenNines", 999999999999999.0_ext, "999999999999999"},
+    {"SixteenNinesCarry", 9999999999999999.0_ext, "1E16"},
+    {"TenToThe15", 1e15_ext, "1E15"},
+    {"LargeExponent", 1.5e20_ext, "1.5E20"},
+    {"SmallestFixed", 0.0001_ext, "0.0001"},
+    {"SmallExponent", 1e-5_ext, "1E-5"},
+    {"SmallExponentDecimals", -1.5e-7_ext, "-1.5E-7"},
+    {"Mixed", 12345.678_ext, "12345.678"},
+    {"Largest", ExtendedMax(), "1.18973149535723E4932"},
 };
 
 TEST_P(NumericTextTest, CalculatorText)

@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+using ruvello::Extended;
 using ruvello::PopupCalculator;
+using namespace ruvello::literals;
 using ruvello::TRxCalcEdit;
 
 namespace {
@@ -129,7 +131,7 @@ TEST_F(Calculator, OpensFromTheFieldsTextAndShowsItsDisplayWithoutChange)
     button(popup, "<-")->click();
     EXPECT_EQ(field->text(), "0");
     EXPECT_TRUE(events.filter("Change").isEmpty());
-    EXPECT_EQ(field->Value(), 12.0L); // a read while open sees the text from before
+    EXPECT_EQ(field->Value(), 12.0_ext); // a read while open sees the text from before
 }
 
 struct AcceptCase
@@ -278,7 +280,7 @@ TEST_F(Calculator, EnterWhileOpenRaisesKeyDownFromTheTextBeforeTheResult)
 {
     // The window's back conversion: the scale field's Enter assigns the
     // prototype field, whose change rewrites the scale field.
-    QList<long double> valuesSeen;
+    QList<Extended> valuesSeen;
     QObject::connect(field, &TRxCalcEdit::KeyDown, field, [&](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return) {
             valuesSeen << field->Value();
@@ -294,10 +296,10 @@ TEST_F(Calculator, EnterWhileOpenRaisesKeyDownFromTheTextBeforeTheResult)
     // Through the window system, as a real keystroke arrives.
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     ASSERT_EQ(valuesSeen.size(), 1);
-    EXPECT_EQ(valuesSeen.front(), 2.0L) << "the text before the calculator";
+    EXPECT_EQ(valuesSeen.front(), 2.0_ext) << "the text before the calculator";
     EXPECT_EQ(events, QStringList({"KeyDown field 1000004", "Change other 20", "Change field 6"}));
     EXPECT_FALSE(field->IsCalculatorOpen());
-    EXPECT_EQ(field->Value(), 6.0L);
+    EXPECT_EQ(field->Value(), 6.0_ext);
     EXPECT_EQ(other->text(), "20");
 }
 

@@ -8,7 +8,9 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
+using ruvello::Extended;
 using ruvello::Separators;
+using namespace ruvello::literals;
 using ruvello::TRxCalcEdit;
 
 namespace {
@@ -27,7 +29,7 @@ TEST_F(Field, TypingRaisesKeyDownThenChangeForEachKey)
     type(QStringLiteral("10"));
     EXPECT_EQ(events, QStringList({"KeyDown field 31", "Change field 1", "KeyDown field 30",
                                    "Change field 10"}));
-    EXPECT_EQ(field->Value(), 10.0L);
+    EXPECT_EQ(field->Value(), 10.0_ext);
     EXPECT_EQ(beeps, 0);
 }
 
@@ -75,12 +77,12 @@ TEST_F(Field, TabIsReportedBeforeTheFocusMoves)
 
 TEST_F(Field, AssignmentRaisesChangeOnlyWhenTheTextChanges)
 {
-    field->SetValue(4.545454L);
+    field->SetValue(4.545454_ext);
     EXPECT_EQ(events, QStringList({"Change field 4.55"})); // the new text, before SetValue returns
-    field->SetValue(4.545454L);                            // equal value
-    field->SetValue(4.5461L);                              // other value, same text
+    field->SetValue(4.545454_ext);                         // equal value
+    field->SetValue(4.5461_ext);                           // other value, same text
     EXPECT_EQ(events.size(), 1);
-    EXPECT_EQ(field->Value(), 4.55L); // reads go through the text
+    EXPECT_EQ(field->Value(), 4.55_ext); // reads go through the text
     field->SetValue(0);
     EXPECT_EQ(events.last(), "Change field ");
     EXPECT_EQ(events.size(), 2);
@@ -112,7 +114,7 @@ TEST_F(Field, AssignmentFromInsideKeyDownReentersThroughTheOtherFieldsChange)
 
 TEST_F(Field, EscapeRestoresTheHeldValueAndSelectsAll)
 {
-    field->SetValue(4.545454L);
+    field->SetValue(4.545454_ext);
     enter(field);
     field->setCursorPosition(4);
     type(QStringLiteral("\b\b1"));
@@ -251,10 +253,10 @@ TEST_P(Paste, LongNumberIsKeptWholeAndTypingGoesOn)
     // Longer than QLineEdit's default limit, which would have cut it to zeros.
     paste(QString(40'000, u'0') + u'1');
     EXPECT_EQ(field->text().size(), 40'001);
-    EXPECT_EQ(field->Value(), 1.0L);
+    EXPECT_EQ(field->Value(), 1.0_ext);
     field->end(false);
     type(QStringLiteral("6"));
-    EXPECT_EQ(field->Value(), 16.0L);
+    EXPECT_EQ(field->Value(), 16.0_ext);
     EXPECT_EQ(beeps, 0);
 }
 
@@ -290,7 +292,7 @@ TEST_F(Field, ContextMenuPasteFollowsThePasteRule)
 
 TEST_F(Field, EnteringRebuildsAndSelectsAllWithoutChange)
 {
-    field->SetValue(1234.5L);
+    field->SetValue(1234.5_ext);
     enter(other);
     events.clear();
     enter(field);
@@ -307,7 +309,7 @@ struct LeavingCase
     const char* name;
     const char* typed;
     const char* text;
-    long double value;
+    Extended value;
 };
 
 class Leaving : public FieldFixture, public ::testing::WithParamInterface<LeavingCase>
@@ -329,28 +331,66 @@ TEST_P(Leaving, ParsesAndRebuildsWithoutChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, Leaving,
-                         ::testing::Values(LeavingCase{"TrailingZeroDecimal", "5.0", "5", 5.0L},
-                                           LeavingCase{"TrailingZero", "4.50", "4.5", 4.5L},
-                                           LeavingCase{"BlanksAndBareSeparator", " 7. ", "7", 7.0L},
-                                           LeavingCase{"Exponent", "1e3", "1000", 1000.0L},
-                                           LeavingCase{"LoneMinus", "-", "", 0.0L}),
+                         ::testing::Values(LeavingCase{"TrailingZeroDecimal", "5.0", "5", 5.0_ext},
+                                           LeavingCase{"TrailingZero", "4.50", "4.5", 4.5_ext},
+                                           LeavingCase{"BlanksAndBareSeparator", " 7. ", "7",
+                                                       7.0_ext},
+                                           LeavingCase{"Exponent", "1e3", "1000", 1000.0_ext},
+                                           LeavingCase{"LoneMinus", "-", "", 0.0_ext}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Tab is refused before the focus moves; a focus moved from code is taken
+// back once that event is over. Both end the same way.
 TEST_F(Field, LeavingWithTextThatDoesNotParseKeepsTheFocusAndReports)
 {
-    field->SetValue(7);
+    for (const bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "setFocus");
+        errors.clear();
+        field->SetValue(7);
+        enter(field);
+        type(QStringLiteral("1e5 "));
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        events.clear();
+        if (byTab)
+            QTest::keyClick(field, Qt::Key_Tab);
+        else
+            other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"})); // normalised
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), "e5 ");
+        EXPECT_EQ(events, QStringList({"KeyDown field 1000001"}).mid(byTab ? 0 : 1));
+        QTest::keyClick(field, Qt::Key_Escape); // back to the held value
+        EXPECT_EQ(field->text(), "7");
+    }
+}
+
+TEST_F(Field, TwoFieldsThatDoNotParseNeverHandTheFocusBackAndForth)
+{
+    other->setText(QStringLiteral("e5"));
     enter(field);
-    type(QStringLiteral("1e5 "));
+    type(QStringLiteral("1e5"));
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClick(field, Qt::Key_Delete);
-    events.clear();
-    other->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"})); // normalised
+    other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, QStringList({"'e5' ist kein gültiger Gleitkommawert"}));
     EXPECT_TRUE(field->hasFocus());
-    EXPECT_EQ(field->selectedText(), "e5 ");
-    EXPECT_TRUE(events.isEmpty());
-    QTest::keyClick(field, Qt::Key_Escape); // back to the held value
-    EXPECT_EQ(field->text(), "7");
+    EXPECT_EQ(other->text(), "e5");
+}
+
+TEST_F(Field, CalculatorOfAnotherFieldStaysShutWhileTheTextDoesNotParse)
+{
+    enter(field);
+    type(QStringLiteral("1e5"));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    other->DropDown();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(other->IsCalculatorOpen());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(errors.size(), 1);
 }
 
 // --- Look -----------------------------------------------------------------
@@ -376,7 +416,7 @@ std::pair<int, int> inkColumns(TRxCalcEdit* edit)
 
 TEST_F(Field, DrawsGroupedAndRightAlignedWhileUnfocused)
 {
-    field->SetValue(1234567.891L);
+    field->SetValue(1234567.891_ext);
     EXPECT_EQ(field->DrawnText(), "1,234,567.89");
     EXPECT_EQ(field->text(), "1234567.89");
     field->SetValue(0);
@@ -414,7 +454,7 @@ TEST_F(Field, ButtonAtTheRightEndDoesNotTakeFocusAndTextFits)
 TEST_F(Field, AccessibleTextIsTheEditTextAndDescriptionTheDrawnForm)
 {
     field->setAccessibleName(QStringLiteral("G size"));
-    field->SetValue(4444.444L);
+    field->SetValue(4444.444_ext);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "G size");
@@ -428,8 +468,8 @@ TEST_F(Field, AccessibleTextIsTheEditTextAndDescriptionTheDrawnForm)
 
 TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
 {
-    field->SetValue(1234.5L);
-    other->SetValue(2.25L);
+    field->SetValue(1234.5_ext);
+    other->SetValue(2.25_ext);
     enter(other);
     other->home(false);
     type(QStringLiteral("1"), other); // typing in progress stays as typed

@@ -1,0 +1,2 @@
+// Must not compile: the numeric field cannot see the windows built on it.
+#include "Unit1.h"

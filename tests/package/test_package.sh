@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: builds it with scripts/package, lets
+# lintian judge it (any error or warning fails), installs it with dpkg into a
+# throw-away root whose package database is a copy of this machine's (so
+# dpkg checks the dependencies against what is really installed), checks
+# what landed where, starts the installed program in a real X window, and
+# removes the package again.
+#   tests/package/test_package.sh [--no-build]   (--no-build: test build/package as it is)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+passed=0
+failed=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+[ "${1:-}" = --no-build ] || scripts/package
+
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+deb="build/package/ruvello_${version}_${arch}.deb"
+[ -f "$deb" ] || { echo "FAILED: no $deb"; exit 1; }
+
+# -- lintian ---------------------------------------------------------------
+lintian_log=$(mktemp)
+root=$(mktemp -d /tmp/ruvello-root.XXXXXX)
+trap 'rm -rf "$root" "$lintian_log"' EXIT
+lintian --tag-display-limit 0 --info --display-info --fail-on error,warning "$deb" \
+    2>&1 | grep -v '^running with root privileges' | tee "$lintian_log" || true
+no_error_or_warning() { ! grep -qE '^[EW]: ' "$lintian_log"; }
+check "lintian reports no error and no warning" no_error_or_warning
+
+# -- installing into a throw-away root --------------------------------------
+if [ "$(id -u)" -ne 0 ]; then
+    echo "not root: unpacking with dpkg -x instead of installing"
+    dpkg -x "$deb" "$root"
+else
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+    cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+    # Empty file lists: the other packages' files are not in this root, and
+    # dpkg need not warn about each.
+    for list in /var/lib/dpkg/info/*.list; do
+        : >"$root/var/lib/dpkg/info/${list##*/}"
+    done
+    touch "$root/var/lib/dpkg/available"
+    check "dpkg installs the package, its dependencies met" \
+        dpkg --root="$root" --log=/dev/null -i "$deb"
+    check "the installed files match their checksums" dpkg --root="$root" --verify ruvello
+fi
+
+app_id=org.ruvello.Ruvello
+share="$root/usr/share"
+check "the program is installed and executable" test -x "$root/usr/bin/ruvello"
+for file in "applications/$app_id.desktop" "metainfo/$app_id.metainfo.xml" \
+    "icons/hicolor/scalable/apps/$app_id.svg" man/man1/ruvello.1.gz \
+    doc/ruvello/copyright doc/ruvello/changelog.gz; do
+    check "installed: /usr/share/$file" test -s "$share/$file"
+done
+for size in 16 24 32 48 64 128 256; do
+    png="$share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    check "installed: the icon as a ${size} x ${size} PNG" /usr/bin/python3 -c '
+import struct, sys
+header = open(sys.argv[1], "rb").read(24)
+size = int(sys.argv[2])
+sys.exit(header[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", header[16:]) != (size, size))
+' "$png" "$size"
+done
+check "the installed desktop file validates" desktop-file-validate "$share/applications/$app_id.desktop"
+check "the installed tree's metadata, launcher and icon validate together" \
+    appstreamcli validate-tree --no-net "$root"
+check "the installed changelog is debian/changelog" \
+    cmp <(zcat "$share/doc/ruvello/changelog.gz") debian/changelog
+
+# -- the installed program in a real X window --------------------------------
+check "the installed program shows its window on X and closes with status 0" \
+    /usr/bin/python3 tests/xvfb/test_real_window.py --program "$root/usr/bin/ruvello" \
+    RealWindowTest.test_startup_and_close
+
+# -- removing ----------------------------------------------------------------
+if [ "$(id -u)" -eq 0 ]; then
+    check "dpkg purges the package" dpkg --root="$root" --log=/dev/null --purge ruvello
+    nothing_left() { [ -z "$(find "$root/usr" -type f 2>/dev/null)" ]; }
+    check "purging leaves no file behind" nothing_left
+fi
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

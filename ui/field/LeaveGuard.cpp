@@ -1,0 +1,142 @@
+#include "LeaveGuard.h"
+
+#include "DefaultErrorHandler.h"
+#include "Errors.h"
+#include "LocaleSeparators.h"
+#include "NumericText.h"
+#include "TRxCalcEdit.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTabBar>
+#include <QWidget>
+#include <exception>
+
+namespace ruvello {
+
+namespace {
+
+// A refusal has been reported and its message box has not come up yet.
+bool g_reporting = false;
+// A field is taking the focus back: the field it takes it from has nothing to say.
+bool g_keeping = false;
+// A focus moved from code is to be taken back once the current event is over.
+bool g_reclaimPending = false;
+// The rest of a refused press (its moves and release) goes nowhere either.
+bool g_swallowingPointer = false;
+
+// The widget a press on target gives the focus to, as QApplication does it:
+// the first enabled widget up from target that takes the focus on a click.
+QWidget* widgetFocusedByClick(QWidget* target)
+{
+    for (QWidget* widget = target; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            while (QWidget* proxy = widget->focusProxy())
+                widget = proxy;
+            return widget;
+        }
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// The widget the event would focus or act on as a page switch, if any.
+QWidget* focusTakerOf(QWidget* target, const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return widgetFocusedByClick(target);
+    case QEvent::Wheel:
+        // The wheel over the tabs turns the page without moving the focus first.
+        return qobject_cast<QTabBar*>(target);
+    default:
+        return nullptr;
+    }
+}
+
+void endReport()
+{
+    g_reporting = false;
+}
+
+void keep(TRxCalcEdit* field)
+{
+    const QScopedValueRollback keeping(g_keeping, true);
+    field->KeepFocus();
+}
+
+} // namespace
+
+bool LeaveGuard::MayLeave(TRxCalcEdit* field)
+{
+    // A window that is closing has nothing to keep.
+    if (field->TextParses() || !field->window()->isVisible())
+        return true;
+    if (!g_reporting)
+        Refuse(field);
+    return false;
+}
+
+bool LeaveGuard::MayFocus(QWidget* target)
+{
+    auto* field = qobject_cast<TRxCalcEdit*>(target->window()->focusWidget());
+    return field == nullptr || field == target || MayLeave(field);
+}
+
+bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+        if (!g_swallowingPointer)
+            return false;
+        if (type == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            g_swallowingPointer = false;
+        return true;
+    }
+    if (!receiver->isWidgetType())
+        return false;
+    QWidget* taker = focusTakerOf(static_cast<QWidget*>(receiver), event);
+    if (taker == nullptr || MayFocus(taker))
+        return false;
+    g_swallowingPointer = type != QEvent::Wheel;
+    return true;
+}
+
+void LeaveGuard::Reclaim(TRxCalcEdit* field)
+{
+    if (g_keeping || g_reclaimPending || field->TextParses() || !field->window()->isVisible())
+        return;
+    // Taken back after the event: inside it Qt is still handing the focus on.
+    g_reclaimPending = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [kept = QPointer<TRxCalcEdit>(field)] {
+            g_reclaimPending = false;
+            if (!kept || kept->TextParses() || !kept->window()->isVisible())
+                return;
+            // A box already on its way says all there is to say.
+            if (g_reporting)
+                keep(kept);
+            else
+                Refuse(kept);
+        },
+        Qt::QueuedConnection);
+}
+
+void LeaveGuard::Refuse(TRxCalcEdit* field)
+{
+    g_reporting = true;
+    keep(field);
+    const QString text = NumericText::Normalise(field->text(), LocaleSeparators::Current());
+    DefaultErrorHandler::Report(std::make_exception_ptr(ConvertError(text.toStdString())));
+    // The application shows the box once this event is over; until then a
+    // second attempt, or one the box itself causes, has nothing to add.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), endReport, Qt::QueuedConnection);
+}
+
+} // namespace ruvello

@@ -1,0 +1,51 @@
+#pragma once
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace ruvello {
+
+class TRxCalcEdit;
+
+// The one owner of the rule for leaving a numeric field whose text does not
+// parse: the focus stays. The attempt shows one message box ("'e5' ist kein
+// gültiger Gleitkommawert."), after which the field still has the focus with
+// all its text selected, its page is in front, and its text and held value are
+// as they were; no other field changes and no calculator is open.
+//
+// Qt moves the focus before any widget hears of it, and a field that took it
+// back from focusOutEvent would make the field that just got it lose it
+// again: two such fields would hand it back and forth for ever. So the rule is
+// decided before the focus moves, by every input that would move it: Tab and
+// Shift+Tab and the page keys (the field asks MayLeave), another field's
+// calculator (MayFocus), and a press on any control that takes the focus on a
+// click, a tab included (the application asks Intercepts first thing in
+// notify()). Focus moved any other way, a page switched from code, is taken
+// back once, after the event that moved it (Reclaim). While one refusal is
+// being reported further attempts do nothing, so neither the box nor a second
+// such field can start another.
+class LeaveGuard
+{
+public:
+    // Whether the focus may leave field. If not, refuses: reports the text
+    // once and keeps the field as described above.
+    static bool MayLeave(TRxCalcEdit* field);
+
+    // Whether target may take the focus from the focus widget of its window.
+    static bool MayFocus(QWidget* target);
+
+    // For QApplication::notify(), before Qt acts on the event: true when the
+    // event would take the focus from a field that must keep it, and was
+    // refused. The caller then drops it.
+    static bool Intercepts(QObject* receiver, QEvent* event);
+
+    // The focus has already left field (its focusOutEvent): unless its text
+    // parses, brings it back once the current event is over.
+    static void Reclaim(TRxCalcEdit* field);
+
+private:
+    static void Refuse(TRxCalcEdit* field);
+};
+
+} // namespace ruvello

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CalculatorEngine.h"
+
+#include <QFrame>
+#include <QPointer>
+
+class QAbstractButton;
+class QButtonGroup;
+class QKeyEvent;
+
+namespace ruvello {
+
+// The calculator that drops down under a numeric field. It has no display of
+// its own: the field shows Display() while the popup is open. Qt sends keys
+// to the active popup; the popup hands them back through keyPressed() so the
+// field raises its key-down event first and then passes them on to TypeKey().
+class PopupCalculator : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize FixedSize{104, 127};
+
+    explicit PopupCalculator(QWidget* parent = nullptr);
+
+    // Opens under anchor with a new calculation that shows startValue.
+    void PopUp(QWidget* anchor, Extended startValue);
+
+    // Under anchor (global coordinates) with right edges aligned, above it
+    // when there is no room below, and always inside available.
+    static QRect Placement(const QRect& anchor, QSize size, const QRect& available);
+
+    // Keyboard entry: digits, operators, Q, R, _, C and Backspace go to the
+    // calculation; Enter, "=" and "%" accept; Escape cancels; anything else beeps.
+    void TypeKey(int key, const QString& text);
+
+    // Completes the pending operation and closes with its result; refused
+    // with a beep when that ends in "Error".
+    void Accept();
+    void Cancel();
+
+    // A mouse press on this widget (the field's button) accepts instead of cancelling.
+    void SetAcceptArea(QWidget* widget);
+
+    QString Display() const;
+
+signals:
+    void accepted(Extended result);
+    void cancelled();
+    void displayChanged(const QString& display);
+    void keyPressed(QKeyEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    bool press(CalculatorEngine::Key key);
+    void buttonClicked(int index);
+
+    CalculatorEngine m_engine;
+    QButtonGroup* m_buttons = nullptr;
+    QAbstractButton* m_decimalButton = nullptr;
+    QPointer<QWidget> m_acceptArea;
+    bool m_accepting = false;
+};
+
+} // namespace ruvello

@@ -1,0 +1,573 @@
+#include "TRxCalcEdit.h"
+
+#include "DefaultErrorHandler.h"
+#include "LeaveGuard.h"
+#include "LocaleSeparators.h"
+#include "NumericText.h"
+#include "Pictures.h"
+#include "PopupCalculator.h"
+#include "SystemBeep.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace ruvello {
+
+namespace {
+
+constexpr int kButtonWidth = 20;
+constexpr QSize kGlyphSize{14, 12};
+
+QIcon calculatorGlyph()
+{
+    // QIcon derives the greyed frame for the disabled button itself.
+    return PictureIcon(QStringLiteral(":/ruvello/calculator.png"));
+}
+
+// "." and "," both stand for the decimal separator when typed.
+QString mapDecimalKeys(QString typed, Separators separators)
+{
+    for (QChar& c : typed) {
+        if (c == u'.' || c == u',')
+            c = separators.decimal;
+    }
+    return typed;
+}
+
+// The keystrokes QLineEdit itself would insert as text.
+bool insertsText(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    const QChar first = text.front();
+    return first.isPrint() || first.category() == QChar::Other_Format ||
+           first.category() == QChar::Other_PrivateUse || first.isHighSurrogate();
+}
+
+bool isAltDown(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+}
+
+// Ctrl+Tab and Shift+Ctrl+Tab: the keys of the tab control around the field.
+bool isPageKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+           (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+}
+
+} // namespace
+
+TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
+{
+    // Room for the button; no vertical margin so the text fits the designed 21 pixels.
+    setTextMargins(1, 0, kButtonWidth, 0);
+    // Dropped text would bypass the typing rule.
+    setAcceptDrops(false);
+    // QLineEdit's default limit of 32767 characters would cut a long paste
+    // into another number and swallow keys at the limit without a beep.
+    setMaxLength(std::numeric_limits<int>::max());
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_button->setIcon(calculatorGlyph());
+    m_button->setIconSize(kGlyphSize);
+    placeButton();
+
+    connect(m_button, &QToolButton::clicked, this, &TRxCalcEdit::buttonClicked);
+    connect(this, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
+    updateDescription();
+}
+
+TRxCalcEdit::~TRxCalcEdit()
+{
+    if (m_calculator) {
+        // Its hide on deletion must not call back into a half-destroyed field.
+        m_calculator->disconnect(this);
+        delete m_calculator;
+    }
+}
+
+Extended TRxCalcEdit::Value()
+{
+    m_value = NumericText::Parse(editText(), LocaleSeparators::Current()).value_or(Extended(0));
+    updateDescription();
+    return m_value;
+}
+
+void TRxCalcEdit::SetValue(Extended value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    const QString text = NumericText::EditText(value, LocaleSeparators::Current());
+    if (m_calculatorOpen) {
+        // The display stays; the assigned text is what a cancel goes back to.
+        m_textBeforeCalculator = text;
+        updateDescription();
+        return;
+    }
+    setText(text); // textChanged raises Change() when the text differs
+    updateDescription();
+    update();
+}
+
+bool TRxCalcEdit::IsCalculatorOpen() const
+{
+    return m_calculatorOpen;
+}
+
+QString TRxCalcEdit::DrawnText() const
+{
+    const Separators separators = LocaleSeparators::Current();
+    const QString shownText = editText();
+    // Every paint and every change asks; most of them find nothing changed.
+    DrawnCache& cache = m_drawnCache;
+    if (cache.valid && cache.value == m_value && cache.separators == separators &&
+        cache.text == shownText)
+        return cache.drawn;
+    // The text, not the held value: a calculator result lands as text only.
+    const auto shown = NumericText::Parse(shownText, separators);
+    cache = {true, shownText, m_value, separators,
+             NumericText::DrawnText(shown.value_or(m_value), separators)};
+    return cache.drawn;
+}
+
+void TRxCalcEdit::DropDown()
+{
+    // The calculator takes the focus from any other field, which may refuse.
+    if (m_calculatorOpen || !isVisible() || !isEnabled() || !LeaveGuard::MayFocus(this))
+        return;
+    ensureCalculator();
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    Extended start = NumericText::Parse(text(), LocaleSeparators::Current()).value_or(Extended(0));
+    if (start == 0)
+        start = 0; // a lone "-" starts the calculator at 0, not -0
+    m_textBeforeCalculator = text();
+    m_calculatorOpen = true;
+    m_calculator->PopUp(this, start);
+    update();
+}
+
+void TRxCalcEdit::CloseUp(bool accept)
+{
+    if (!m_calculatorOpen || !m_calculator)
+        return;
+    if (accept)
+        m_calculator->Accept();
+    else
+        m_calculator->Cancel();
+}
+
+bool TRxCalcEdit::TextParses() const
+{
+    return NumericText::Parse(editText(), LocaleSeparators::Current()).has_value();
+}
+
+void TRxCalcEdit::KeepFocus()
+{
+    // Entered again, not anew: the text is the one that was refused.
+    const QScopedValueRollback retaking(m_retakingFocus, true);
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        auto* pages = qobject_cast<QTabWidget*>(ancestor);
+        for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
+            if (pages->widget(index)->isAncestorOf(this))
+                pages->setCurrentIndex(index);
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    update();
+}
+
+bool TRxCalcEdit::event(QEvent* event)
+{
+    // QWidget moves the focus on Tab before keyPressEvent would see the key;
+    // the key-down event comes first all the same.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            DefaultErrorHandler::Guard([&] { emit KeyDown(key->key(), key->modifiers()); });
+            const QScopedValueRollback raised(m_keyDownRaised, true);
+            return QLineEdit::event(event);
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (!std::exchange(m_keyDownRaised, false))
+        DefaultErrorHandler::Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
+    DefaultErrorHandler::Guard([&] { actOnKey(event); });
+}
+
+void TRxCalcEdit::actOnKey(QKeyEvent* event)
+{
+    if (m_calculatorOpen) {
+        calculatorKey(event);
+        return;
+    }
+    if (isAltDown(event)) {
+        DropDown();
+        return;
+    }
+    if (isPageKey(event)) {
+        passPageKeyOn(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Swallowed: the key-down handlers have had it.
+        return;
+    case Qt::Key_Escape:
+        setText(NumericText::EditText(m_value, LocaleSeparators::Current()));
+        selectAll();
+        return;
+    default:
+        break;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteText(QGuiApplication::clipboard()->text());
+        return;
+    }
+    if (insertsText(event)) {
+        typeText(event->text());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TRxCalcEdit::typeText(const QString& typed)
+{
+    const Separators separators = LocaleSeparators::Current();
+    const QString inserted = mapDecimalKeys(typed, separators);
+    QString resulting = text();
+    if (hasSelectedText())
+        resulting.replace(selectionStart(), selectionLength(), inserted);
+    else
+        resulting.insert(cursorPosition(), inserted);
+    if (NumericText::AcceptsTypedText(resulting, separators))
+        insert(inserted);
+    else
+        SystemBeep::Sound();
+}
+
+void TRxCalcEdit::pasteText(const QString& pasted)
+{
+    if (pasted.isEmpty() && !hasSelectedText())
+        return;
+    const QString before = text();
+    insert(pasted);
+    if (NumericText::Parse(text(), LocaleSeparators::Current()))
+        return;
+    // Both texts have raised Change(), as a paste and its undoing would.
+    setText(before);
+    selectAll();
+    SystemBeep::Sound();
+}
+
+void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty() || m_calculatorOpen) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    DefaultErrorHandler::Guard([&] {
+        const Separators separators = LocaleSeparators::Current();
+        const QString commit = mapDecimalKeys(event->commitString(), separators);
+        QString resulting = text();
+        qsizetype start = cursorPosition();
+        qsizetype length = 0;
+        if (event->replacementStart() != 0 || event->replacementLength() != 0) {
+            start += event->replacementStart();
+            length = event->replacementLength();
+        } else if (hasSelectedText()) {
+            start = selectionStart();
+            length = selectionLength();
+        }
+        start = std::clamp<qsizetype>(start, 0, resulting.size());
+        resulting.replace(start, length, commit);
+        const bool accepted = NumericText::AcceptsTypedText(resulting, separators);
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        if (accepted)
+            filtered.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        else
+            SystemBeep::Sound();
+        QLineEdit::inputMethodEvent(&filtered);
+        event->accept();
+    });
+}
+
+void TRxCalcEdit::focusInEvent(QFocusEvent* event)
+{
+    // Coming back from a popup, another window or our own re-take keeps the
+    // text as it was: it may hold typing that has not been read yet. So does
+    // a text that does not parse, which only a focus moved from code can
+    // leave behind in a field without the focus: rebuilding would lose it.
+    const Qt::FocusReason reason = event->reason();
+    const bool returning =
+        m_retakingFocus || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    if (!returning && !m_calculatorOpen && TextParses())
+        rebuildText();
+    QLineEdit::focusInEvent(event);
+    if (!returning && reason != Qt::MouseFocusReason)
+        selectAll();
+    update();
+}
+
+void TRxCalcEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    update();
+    // A popup opening or the window deactivating is not leaving the field;
+    // the error's own message box would otherwise come back here.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    DefaultErrorHandler::Guard([&] {
+        CloseUp(false);
+        if (const auto parsed = NumericText::Parse(text(), LocaleSeparators::Current())) {
+            m_value = *parsed;
+            rebuildText(); // 5.0 becomes 5
+            updateDescription();
+            return;
+        }
+        // Every route a user takes is refused before the focus moves; this is
+        // a page switched or a focus moved from code.
+        LeaveGuard::Reclaim(this);
+    });
+}
+
+bool TRxCalcEdit::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab: refused, and so taken, while the text does not parse.
+    if (!LeaveGuard::MayLeave(this))
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
+}
+
+void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The X11 middle-button paste goes through the paste rule too.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        event->accept();
+        DefaultErrorHandler::Guard([&] {
+            deselect();
+            pasteText(clipboard->text(QClipboard::Selection));
+        });
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (menu == nullptr)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        // The menu's actions carry no names; the paste action is the one wired to paste().
+        if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste) &&
+            !disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
+            continue;
+        connect(action, &QAction::triggered, this, [this] {
+            DefaultErrorHandler::Guard([this] { pasteText(QGuiApplication::clipboard()->text()); });
+        });
+    }
+    menu->popup(event->globalPos());
+}
+
+void TRxCalcEdit::paintEvent(QPaintEvent* event)
+{
+    if (hasFocus() || m_calculatorOpen) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    area = area.marginsRemoved(textMargins());
+    // The same inner margin QLineEdit keeps when editing.
+    area.adjust(2, 0, -2, 0);
+    painter.setFont(font());
+    style()->drawItemText(&painter, area, Qt::AlignRight | Qt::AlignVCenter, palette(), isEnabled(),
+                          DrawnText(), QPalette::Text);
+}
+
+void TRxCalcEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    placeButton();
+}
+
+void TRxCalcEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        CloseUp(false);
+    if (event->type() == QEvent::StyleChange)
+        placeButton();
+    if (event->type() == QEvent::LocaleChange) {
+        // The separators were read again: an unfocused field shows the same
+        // number in the new ones. Typing in progress is left as it is.
+        if (!hasFocus() && !m_calculatorOpen)
+            rebuildText();
+        updateDescription();
+        update();
+    }
+}
+
+void TRxCalcEdit::hideEvent(QHideEvent* event)
+{
+    CloseUp(false);
+    QLineEdit::hideEvent(event);
+}
+
+void TRxCalcEdit::calculatorKey(QKeyEvent* event)
+{
+    if (isAltDown(event)) {
+        m_calculator->Accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        // Moving the focus away cancels; the page keys then turn the page.
+        CloseUp(false);
+        if (isPageKey(event))
+            passPageKeyOn(event);
+        else
+            focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                               !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    m_calculator->TypeKey(event->key(), event->text());
+}
+
+void TRxCalcEdit::passPageKeyOn(const QKeyEvent* event)
+{
+    if (!LeaveGuard::MayLeave(this) || parentWidget() == nullptr)
+        return;
+    // Sent up from the page, so that it reaches the tab control as any key
+    // the field ignores would, also when it came by way of the calculator.
+    QKeyEvent pageKey(event->type(), event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(parentWidget(), &pageKey);
+}
+
+void TRxCalcEdit::ensureCalculator()
+{
+    if (m_calculator)
+        return;
+    m_calculator = new PopupCalculator(this);
+    m_calculator->SetAcceptArea(m_button);
+    connect(m_calculator, &PopupCalculator::accepted, this, &TRxCalcEdit::calculatorAccepted);
+    connect(m_calculator, &PopupCalculator::cancelled, this, &TRxCalcEdit::calculatorCancelled);
+    connect(m_calculator, &PopupCalculator::displayChanged, this, &TRxCalcEdit::showDisplay);
+    connect(m_calculator, &PopupCalculator::keyPressed, this,
+            [this](QKeyEvent* event) { keyPressEvent(event); });
+}
+
+void TRxCalcEdit::calculatorAccepted(Extended result)
+{
+    if (!m_calculatorOpen)
+        return;
+    m_calculatorOpen = false;
+    setTextQuietly(m_textBeforeCalculator);
+    // Raises Change() once if the result reads differently.
+    setText(NumericText::CalculatorText(result, LocaleSeparators::Current()));
+    selectAll();
+    update();
+}
+
+void TRxCalcEdit::calculatorCancelled()
+{
+    if (!m_calculatorOpen)
+        return;
+    m_calculatorOpen = false;
+    setTextQuietly(m_textBeforeCalculator);
+    selectAll();
+    update();
+}
+
+void TRxCalcEdit::showDisplay(const QString& display)
+{
+    if (m_calculatorOpen)
+        setTextQuietly(display);
+}
+
+void TRxCalcEdit::textWasChanged()
+{
+    updateDescription();
+    if (m_quiet || m_calculatorOpen)
+        return;
+    DefaultErrorHandler::Guard([this] { emit Change(); });
+}
+
+void TRxCalcEdit::setTextQuietly(const QString& text)
+{
+    const QScopedValueRollback quiet(m_quiet, true);
+    setText(text);
+}
+
+void TRxCalcEdit::rebuildText()
+{
+    setTextQuietly(NumericText::EditText(m_value, LocaleSeparators::Current()));
+}
+
+void TRxCalcEdit::updateDescription()
+{
+    const QString drawn = DrawnText();
+    if (accessibleDescription() != drawn)
+        setAccessibleDescription(drawn);
+}
+
+QString TRxCalcEdit::editText() const
+{
+    return m_calculatorOpen ? m_textBeforeCalculator : text();
+}
+
+void TRxCalcEdit::buttonClicked()
+{
+    if (m_calculatorOpen)
+        CloseUp(true);
+    else
+        DropDown();
+}
+
+void TRxCalcEdit::placeButton()
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    m_button->setGeometry(inside.right() + 1 - kButtonWidth, inside.top(), kButtonWidth,
+                          inside.height());
+}
+
+} // namespace ruvello

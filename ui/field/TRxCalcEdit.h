@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ExtendedFloat.h"
+#include "LocaleSeparators.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+class QToolButton;
+
+namespace ruvello {
+
+class PopupCalculator;
+
+// The numeric field: a one-line edit for one number, with a button that drops
+// down a calculator. It holds an Extended but every read of Value() parses
+// the text, which after an assignment shows at most two decimals; typing can
+// only leave text that parses. Change() follows every change of the text by
+// the user or by an assignment, never a rebuild on entering or leaving, never
+// the calculator's display. KeyDown() comes before the field acts on a key.
+// Leaving the field parses its text; a text that does not parse keeps the
+// focus in the field, a rule that LeaveGuard owns and the field asks about on
+// Tab, on the page keys and before its calculator takes the focus.
+class TRxCalcEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TRxCalcEdit(QWidget* parent = nullptr);
+    ~TRxCalcEdit() override;
+
+    // Parses the current text (unparsable reads as 0), holds and returns it.
+    Extended Value();
+    // Holds value at full precision and shows it with two decimals at most;
+    // Change() fires once, before returning, when the text differs.
+    void SetValue(Extended value);
+
+    bool IsCalculatorOpen() const;
+    // What the field draws while it does not have the focus: grouped, zero as "0".
+    QString DrawnText() const;
+
+    void DropDown();
+    void CloseUp(bool accept);
+
+    // Whether the edit text (not the calculator's display) reads as a number.
+    bool TextParses() const;
+    // Brings the field's page to the front and gives it the focus back with
+    // all its text selected, without rebuilding the text from the held value.
+    void KeepFocus();
+
+signals:
+    void Change();
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void actOnKey(QKeyEvent* event);
+    void typeText(const QString& typed);
+    void pasteText(const QString& pasted);
+    void calculatorKey(QKeyEvent* event);
+    void passPageKeyOn(const QKeyEvent* event);
+    void ensureCalculator();
+    void calculatorAccepted(Extended result);
+    void calculatorCancelled();
+    void showDisplay(const QString& display);
+    void textWasChanged();
+    void setTextQuietly(const QString& text);
+    void rebuildText();
+    void updateDescription();
+    QString editText() const;
+    void buttonClicked();
+    void placeButton();
+
+    // The drawn form of the last text, value and separators it was made from.
+    struct DrawnCache
+    {
+        bool valid = false;
+        QString text;
+        Extended value = 0;
+        Separators separators;
+        QString drawn;
+    };
+
+    Extended m_value = 0;
+    mutable DrawnCache m_drawnCache;
+    QToolButton* m_button = nullptr;
+    QPointer<PopupCalculator> m_calculator;
+    bool m_calculatorOpen = false;
+    QString m_textBeforeCalculator; // the edit text while the display is shown
+    bool m_quiet = false;           // rebuilds that must not raise Change()
+    bool m_retakingFocus = false;
+    bool m_keyDownRaised = false; // for a Tab that QWidget hands on to keyPressEvent
+};
+
+} // namespace ruvello

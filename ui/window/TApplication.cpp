@@ -1,0 +1,139 @@
+#include "TApplication.h"
+
+#include "DefaultErrorHandler.h"
+#include "DesignFonts.h"
+#include "LeaveGuard.h"
+#include "LocaleSeparators.h"
+#include "Pictures.h"
+#include "Version.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace ruvello {
+
+namespace {
+
+int g_argumentCount = 1;
+char* g_arguments[] = {nullptr, nullptr};
+
+// QApplication keeps references to argc and argv for its whole life.
+char** programArguments(char* programName)
+{
+    g_arguments[0] = programName;
+    return g_arguments;
+}
+
+// The house for title bars and task switchers, drawn from SVG at build time.
+// The installed icon theme has a 256 px one too; in the window icon it would
+// cost ~0.4 MiB and a 256 KiB X property at every start.
+QIcon houseIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128})
+        AddPicture(icon, QStringLiteral(":/ruvello/house-%1.png").arg(size));
+    return icon;
+}
+
+// The windows are laid out in the design font, which each window sets on
+// itself. A line edit lays its text out once in the application's font
+// while it is built, before its window's font reaches it: with the desktop's
+// font there, the start-up loaded and matched a font that nothing shows.
+// The desktop's own surfaces keep the desktop's font.
+void useDesignFont()
+{
+    const QFont desktop = QApplication::font();
+    for (const char* surface : {"QMessageBox", "QMenu", "QTipLabel", "ruvello::PopupCalculator"})
+        QApplication::setFont(desktop, surface);
+    QApplication::setFont(DesignFonts::Default());
+}
+
+} // namespace
+
+TApplication::TApplication(char* programName)
+    : QApplication(g_argumentCount, programArguments(programName))
+{
+    useDesignFont();
+    setWindowIcon(houseIcon());
+    // Lets Wayland compositors match the windows with the installed launcher.
+    setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
+    LocaleSeparators::Reload();
+    ShowErrorsInMessageBoxes();
+}
+
+TApplication::~TApplication()
+{
+    DefaultErrorHandler::Set({});
+    // Windows go before the application object they live in.
+    while (!m_windows.empty())
+        m_windows.pop_back();
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    // Not the display name: Qt would append that to every window caption.
+    m_title = title;
+    setApplicationName(title);
+}
+
+QString TApplication::Title() const
+{
+    return m_title;
+}
+
+int TApplication::Run()
+{
+    if (!m_windows.empty())
+        m_windows.front()->show();
+    exec();
+    return 0;
+}
+
+void TApplication::ShowErrorMessage(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), message + u'.', QMessageBox::Ok,
+                    activeWindow());
+    box.exec();
+}
+
+void TApplication::ShowErrorsInMessageBoxes()
+{
+    // Errors are shown once the handler that raised them has unwound, as the
+    // message loop would do, so no dialog runs inside a half-finished event.
+    DefaultErrorHandler::Set([this](const std::exception& error) {
+        QMetaObject::invokeMethod(
+            this, [this, message = QString::fromUtf8(error.what())] { ShowErrorMessage(message); },
+            Qt::QueuedConnection);
+    });
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The widgets report their own errors; this is the last line of defence.
+    try {
+        // Before QApplication moves the focus for a mouse press.
+        if (LeaveGuard::Intercepts(receiver, event))
+            return true;
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowErrorMessage(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+bool TApplication::event(QEvent* event)
+{
+    // Read the separators again before QApplication hands the change on to
+    // every widget, where the fields redraw themselves in the new ones.
+    if (event->type() == QEvent::LocaleChange)
+        LocaleSeparators::Reload();
+    return QApplication::event(event);
+}
+
+void TApplication::Adopt(std::unique_ptr<QWidget> window)
+{
+    m_windows.push_back(std::move(window));
+}
+
+} // namespace ruvello

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace ruvello {
+
+// The application object: names the program, owns its windows from creation
+// to the end, runs the message loop and reports the errors that escape an
+// event handler in a message box before the program goes on.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // The command line is not Qt's to read: the program takes no arguments.
+    explicit TApplication(char* programName);
+    ~TApplication() override;
+
+    // Text of the task-bar button and caption of the error message boxes.
+    void SetTitle(const QString& title);
+    QString Title() const;
+
+    // Creates a window owned by the application; the first one created is the
+    // main window, shown when the loop starts.
+    template <typename Window> Window* CreateForm()
+    {
+        auto window = std::make_unique<Window>();
+        Window* created = window.get();
+        Adopt(std::move(window));
+        return created;
+    }
+
+    // Shows the main window and dispatches events until it is closed; 0 then.
+    int Run();
+
+    // The message box of an error that reached the application: the error's
+    // message with a full stop, the title as caption, a stop icon, one OK.
+    void ShowErrorMessage(const QString& message);
+    // Makes ShowErrorMessage the default error handler (done at construction).
+    void ShowErrorsInMessageBoxes();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void Adopt(std::unique_ptr<QWidget> window);
+
+    QString m_title;
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+};
+
+} // namespace ruvello
