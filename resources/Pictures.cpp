@@ -4,21 +4,61 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace ruvello {
 
 namespace {
 
+constexpr qint64 kFrameHeaderBytes = 2 * sizeof(quint32);
+
 // Left to guess the format, QImageReader loads every image-format plugin to
 // ask it, the SVG one and libQt6Svg among them; told it is PNG and not to
 // guess, it uses the built-in reader.
-QPixmap readPng(const QString& path)
+QImage readPng(const QString& path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
+}
+
+QImage readReadyFrame(const QResource& resource)
+{
+    // Compressed it would need a copy to inflate into; the build stores
+    // frames uncompressed, so this is only the safe way out.
+    const QByteArray inflated = resource.compressionAlgorithm() == QResource::NoCompression
+                                    ? QByteArray()
+                                    : resource.uncompressedData();
+    const uchar* data =
+        inflated.isNull() ? resource.data() : reinterpret_cast<const uchar*>(inflated.constData());
+    const qint64 size = inflated.isNull() ? resource.size() : inflated.size();
+    if (data == nullptr || size < kFrameHeaderBytes)
+        return {};
+    quint32 header[2];
+    std::memcpy(header, data, sizeof header);
+    const quint32 width = header[0], height = header[1];
+    constexpr quint32 kLargest = 1u << 14;
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
+        size != kFrameHeaderBytes + 4 * qint64{width} * height)
+        return {};
+    const uchar* pixels = data + kFrameHeaderBytes;
+    const QImage frame(pixels, static_cast<int>(width), static_cast<int>(height),
+                       static_cast<qsizetype>(4 * width), QImage::Format_ARGB32_Premultiplied);
+    // QImage reads its rows as 32-bit words: a misaligned frame, or one only
+    // inflated here, gets a copy of its own.
+    const bool aligned = reinterpret_cast<std::uintptr_t>(pixels) % alignof(quint32) == 0;
+    return aligned && inflated.isNull() ? frame : frame.copy();
+}
+
+// ":/ruvello/compasses.png" -> ":/ruvello/compasses.frame"
+QString readyFrameOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'.')) + QStringLiteral(".frame");
 }
 
 // ":/ruvello/compasses.png", 2 -> ":/ruvello/compasses@2x.png"
@@ -34,18 +74,28 @@ qreal ScreensScale()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
+QImage ReadFrame(const QString& resource)
+{
+    if (!resource.endsWith(QLatin1String(".frame")))
+        return readPng(resource);
+    const QResource ready(resource);
+    return ready.isValid() ? readReadyFrame(ready) : QImage();
+}
+
 void AddPicture(QIcon& icon, const QString& resource, qreal screenScale)
 {
-    const QPixmap frame = readPng(resource);
-    if (frame.isNull())
+    QImage first = ReadFrame(readyFrameOf(resource));
+    if (first.isNull())
+        first = readPng(resource);
+    if (first.isNull())
         return;
-    icon.addPixmap(frame);
+    icon.addPixmap(QPixmap::fromImage(std::move(first)));
     // Only the sharpest sibling the screens can use is read, so a 1x screen
     // decodes nothing more.
     for (int scale = std::min(3, static_cast<int>(std::ceil(screenScale))); scale >= 2; --scale) {
         const QString sibling = atScale(resource, scale);
         if (QFile::exists(sibling)) {
-            icon.addPixmap(readPng(sibling));
+            icon.addPixmap(QPixmap::fromImage(readPng(sibling)));
             return;
         }
     }

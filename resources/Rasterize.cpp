@@ -1,8 +1,11 @@
 // Build-time tool: draws an SVG into PNGs of the given pixel sizes, so that
-// the program loads only PNGs and needs no SVG support at run time.
+// the program needs no SVG support at run time. A target named *.frame gets
+// the same pixels ready to draw instead (see Pictures.h), for the frames the
+// program shows at start-up and should not spend time decoding.
 //
-//   ruvello_rasterize house.svg 16x16 house-16.png 32x32 house-32.png
+//   ruvello_rasterize house.svg 16x16 house-16.png 16x16 house-16.frame
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -23,6 +26,28 @@ QSize parseSize(const QString& text)
     return wideOk && tallOk && !size.isEmpty() ? size : QSize();
 }
 
+// The frame of Pictures.h: width and height, then the rows of premultiplied
+// ARGB32 pixels, all in this machine's byte order.
+bool writeFrame(const QImage& image, const QString& target)
+{
+    // The pixels the program got from the PNG: stored losslessly, then turned
+    // into the format the painter draws from.
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const quint32 header[] = {static_cast<quint32>(pixels.width()),
+                              static_cast<quint32>(pixels.height())};
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    bool written = file.write(reinterpret_cast<const char*>(header), sizeof header) ==
+                   static_cast<qint64>(sizeof header);
+    const qint64 rowBytes = 4 * static_cast<qint64>(pixels.width());
+    for (int y = 0; written && y < pixels.height(); ++y)
+        written = file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) ==
+                  rowBytes;
+    return written && file.flush();
+}
+
 int fail(const QString& message)
 {
     QTextStream(stderr) << "ruvello_rasterize: " << message << '\n';
@@ -34,7 +59,7 @@ int fail(const QString& message)
 int main(int argc, char** argv)
 {
     if (argc < 4 || argc % 2 != 0)
-        return fail(QStringLiteral("usage: ruvello_rasterize SVG WIDTHxHEIGHT PNG..."));
+        return fail(QStringLiteral("usage: ruvello_rasterize SVG WIDTHxHEIGHT PNG|FRAME..."));
 
     const QString source = QString::fromLocal8Bit(argv[1]);
     QSvgRenderer renderer(source);
@@ -57,7 +82,10 @@ int main(int argc, char** argv)
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             renderer.render(&painter, QRectF(QPointF(0, 0), size));
         }
-        if (!image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG"))
+        const bool written = target.endsWith(QStringLiteral(".frame"))
+                                 ? writeFrame(image, target)
+                                 : image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG");
+        if (!written)
             return fail(target + QStringLiteral(": cannot write"));
     }
     return 0;

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
-"""Start-up time and peak memory of Ruvello against the floor, black-box.
+"""Start-up time, CPU time and peak memory of Ruvello against the floor, black-box.
 
 Each program is started in turn on one private Xvfb display. The clock runs
 from just before exec to the first paint of the program's top-level window,
-seen from outside with the X DAMAGE extension. About 500 ms after that paint
-the script reads the process's peak resident memory (VmHWM) and ends it.
-Runs are paired and the order alternates, so that drift on a noisy machine
-falls on both sides alike.
+seen from outside with the X DAMAGE extension. At that moment the script
+reads the CPU time the process has used so far (the sum over its threads of
+/proc/PID/task/TID/schedstat, in ns), a figure the load of the machine moves
+far less than the wall clock. About 500 ms after the paint it reads the
+process's peak resident memory (VmHWM) and ends it. Runs are paired and the
+order alternates, so that drift on a noisy machine falls on both sides alike.
 
   bench/startup/measure_startup.py --runs 15 \\
       --program build/release/ui/ruvello \\
       --floor build/release/bench/floor/ruvello_floor \\
+      [--baseline ~/.cache/ruvello-perf/build/baseline/perf-baseline] \\
       [--extra galculator=galculator ...]
 """
 
@@ -119,6 +122,30 @@ def stop_process(process, grace=3.0):
             return
         except subprocess.TimeoutExpired:
             continue
+
+
+def read_cpu_ns(pid):
+    """CPU time of all the process's threads so far, in ns.
+
+    The first field of each thread's schedstat is the time it has spent on a
+    CPU, in ns; utime and stime in /proc/PID/stat count in clock ticks
+    (10 ms), too coarse for a start-up of a few tens of ms.
+    """
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError as failure:
+        raise BenchError(f"cannot read the threads of {pid}: {failure}")
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended in between
+    if total == 0:
+        raise BenchError(f"no CPU time in /proc/{pid}/task/*/schedstat "
+                         "(a kernel without CONFIG_SCHEDSTATS?)")
+    return total
 
 
 def read_status_kib(pid, key):
@@ -250,6 +277,7 @@ class Program:
         self.name = name
         self.argv = argv
         self.startup_ms = []
+        self.cpu_ms = []
         self.peak_mib = []
         self.failures = []
 
@@ -266,7 +294,7 @@ def program_environment(display_name, runtime_dir):
 
 
 def measure_once(program, watcher, env, args):
-    """One start: returns (start-up ms, peak resident MiB)."""
+    """One start: returns (start-up ms, CPU ms at the first paint, peak resident MiB)."""
     watcher.reset()
     output = tempfile.TemporaryFile()
     process = None
@@ -277,6 +305,7 @@ def measure_once(program, watcher, env, args):
         deadline = time.monotonic() + args.timeout
         try:
             painted_ns = watcher.wait_first_paint(start_ns, deadline, process)
+            cpu_ns = read_cpu_ns(process.pid)
         except BenchError as failure:
             output.seek(0)
             tail = output.read().decode(errors="replace")[-600:].strip()
@@ -285,7 +314,7 @@ def measure_once(program, watcher, env, args):
         if process.poll() is not None:
             raise BenchError(f"exited with status {process.returncode} after painting")
         peak_kib = read_status_kib(process.pid, "VmHWM")
-        return (painted_ns - start_ns) / 1e6, peak_kib / 1024
+        return (painted_ns - start_ns) / 1e6, cpu_ns / 1e6, peak_kib / 1024
     finally:
         stop_process(process)
         output.close()
@@ -304,11 +333,24 @@ def paired_ratios(program, floor):
     return [p / f for p, f in zip(program, floor) if p is not None and f is not None]
 
 
+def ok(values):
+    return [v for v in values if v is not None]
+
+
+# Attribute, column heading, name in the ratio lines.
+FIGURES = (("startup_ms", "first paint ms", "first paint"),
+           ("cpu_ms", "CPU ms at paint", "CPU at paint"),
+           ("peak_mib", "peak RSS MiB", "peak RSS"))
+
+
 def parse_arguments():
     parser = argparse.ArgumentParser(
         description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the program under test")
     parser.add_argument("--floor", required=True, help="the bare Qt floor program")
+    parser.add_argument("--baseline", metavar="COMMAND",
+                        help="the shared bare Qt program (perf-baseline), measured "
+                             "alongside and reported as a second reference")
     parser.add_argument("--extra", action="append", default=[], metavar="NAME=COMMAND",
                         help="another program to measure alongside (repeatable)")
     parser.add_argument("--runs", type=int, default=15, help="paired runs (at least 15)")
@@ -329,6 +371,8 @@ def parse_arguments():
               "for figures worth quoting", file=sys.stderr)
     programs = [Program("floor", shlex.split(args.floor)),
                 Program("program", shlex.split(args.program))]
+    if args.baseline:
+        programs.append(Program("baseline", shlex.split(args.baseline)))
     for extra in args.extra:
         name, sep, command = extra.partition("=")
         if not sep or not name or not command.strip():
@@ -343,49 +387,49 @@ def parse_arguments():
 
 
 def report(programs, runs):
-    floor = programs[0]
-    floor_ms = [v for v in floor.startup_ms if v is not None]
-    floor_mib = [v for v in floor.peak_mib if v is not None]
-    print(f"\n{'':10} {'start-up ms: median':>20} {'min':>8} {'max':>8}"
-          f"   {'peak RSS MiB: median':>21} {'min':>7} {'max':>7}   ok")
+    """Prints medians and ratios; returns everything as a dict for --json."""
+    print(f"\n{'':10}" + "".join(f" {label + ': median':>24} {'min':>7} {'max':>7}"
+                                  for _, label, _ in FIGURES) + "   ok")
     for program in programs:
-        ms = [v for v in program.startup_ms if v is not None]
-        mib = [v for v in program.peak_mib if v is not None]
-        if not ms:
+        if not ok(program.startup_ms):
             print(f"{program.name:10} no successful run")
             continue
-        m, lo, hi = summary(ms)
-        r, rlo, rhi = summary(mib)
-        print(f"{program.name:10} {m:20.1f} {lo:8.1f} {hi:8.1f}"
-              f"   {r:21.1f} {rlo:7.1f} {rhi:7.1f}   {len(ms)}/{runs}")
+        line = f"{program.name:10}"
+        for key, _, _ in FIGURES:
+            m, lo, hi = summary(ok(getattr(program, key)))
+            line += f" {m:24.1f} {lo:7.1f} {hi:7.1f}"
+        print(f"{line}   {len(ok(program.startup_ms))}/{runs}")
+
     results = {"runs": runs, "programs": {}}
-    if floor_ms:
-        print("\nratios to the floor (medians; and median of the paired per-run ratios):")
     for program in programs:
-        ms = [v for v in program.startup_ms if v is not None]
-        entry = {"argv": program.argv, "startup_ms": program.startup_ms,
-                 "peak_mib": program.peak_mib, "failures": program.failures}
-        if ms:
-            entry["startup_ms_median"] = statistics.median(ms)
-            entry["peak_mib_median"] = statistics.median(
-                [v for v in program.peak_mib if v is not None])
-        if ms and floor_ms and program is not floor:
-            startup_ratio = entry["startup_ms_median"] / statistics.median(floor_ms)
-            memory_ratio = entry["peak_mib_median"] / statistics.median(floor_mib)
-            paired = paired_ratios(program.startup_ms, floor.startup_ms)
-            paired_mem = paired_ratios(program.peak_mib, floor.peak_mib)
-            # On a busy machine the fastest start is the least disturbed one.
-            entry["startup_ratio_min"] = min(ms) / min(floor_ms)
-            entry.update(startup_ratio=startup_ratio, memory_ratio=memory_ratio,
-                         startup_ratio_paired=statistics.median(paired),
-                         memory_ratio_paired=statistics.median(paired_mem))
-            print(f"  {program.name}/floor: start-up {startup_ratio:.3f} "
-                  f"(paired {entry['startup_ratio_paired']:.3f}, "
-                  f"range {min(paired):.3f}-{max(paired):.3f}; "
-                  f"of the minima {entry['startup_ratio_min']:.3f}), "
-                  f"peak memory {memory_ratio:.3f} "
-                  f"(paired {entry['memory_ratio_paired']:.3f})")
+        entry = {"argv": program.argv, "failures": program.failures}
+        for key, _, _ in FIGURES:
+            entry[key] = getattr(program, key)
+            if ok(entry[key]):
+                entry[key + "_median"] = statistics.median(ok(entry[key]))
         results["programs"][program.name] = entry
+
+    # Every program against each reference: the project's floor, and the
+    # shared baseline when it was measured too.
+    references = [p for p in programs if p.name in ("floor", "baseline") and ok(p.startup_ms)]
+    for reference in references:
+        print(f"\nratios to the {reference.name} (median of the paired per-run ratios, "
+              "their range; ratio of the medians):")
+        for program in programs:
+            if program is reference or not ok(program.startup_ms):
+                continue
+            ratios = {}
+            parts = []
+            for key, _, name in FIGURES:
+                paired = paired_ratios(getattr(program, key), getattr(reference, key))
+                of_medians = (statistics.median(ok(getattr(program, key)))
+                              / statistics.median(ok(getattr(reference, key))))
+                ratios[key] = {"paired": statistics.median(paired), "paired_min": min(paired),
+                               "paired_max": max(paired), "of_medians": of_medians}
+                parts.append(f"{name} {statistics.median(paired):.3f} "
+                             f"({min(paired):.2f}-{max(paired):.2f}; {of_medians:.3f})")
+            print(f"  {program.name}/{reference.name}: " + ", ".join(parts))
+            results["programs"][program.name][f"ratios_to_{reference.name}"] = ratios
     return results
 
 
@@ -426,17 +470,19 @@ def main():
             for program in order:
                 log(args.verbose, f"run {run + 1} {program.name}")
                 try:
-                    ms, mib = measure_once(program, watcher, env, args)
+                    ms, cpu, mib = measure_once(program, watcher, env, args)
                 except BenchError as failure:
                     program.startup_ms.append(None)
+                    program.cpu_ms.append(None)
                     program.peak_mib.append(None)
                     program.failures.append(f"run {run + 1}: {failure}")
                     print(f"  run {run + 1} {program.name}: FAILED: {failure}",
                           file=sys.stderr, flush=True)
                     continue
                 program.startup_ms.append(ms)
+                program.cpu_ms.append(cpu)
                 program.peak_mib.append(mib)
-                line.append(f"{program.name} {ms:7.1f} ms {mib:6.1f} MiB")
+                line.append(f"{program.name} {ms:7.1f} ms {cpu:6.1f} CPU ms {mib:6.1f} MiB")
             print(f"run {run + 1:2}: " + "  ".join(line), flush=True)
         results = report(programs, args.runs)
         if args.json:

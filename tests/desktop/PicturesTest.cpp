@@ -1,6 +1,7 @@
-// The pictures as the program gets them: PNGs drawn from the SVG source at
-// build time, read from the resources linked into the widget library
-// through QIcon, at the sizes and screen scales the windows and the desktop use.
+// The pictures as the program gets them: drawn from the SVG source at build
+// time, read from the resources linked into the widget library (PNGs, and
+// ready frames for a screen of scale 1) through QIcon, at the sizes and
+// screen scales the windows and the desktop use.
 
 #include "Pictures.h"
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
@@ -52,46 +54,84 @@ TEST_P(PictureSize, IsInTheProgramAtItsDesignedSize)
 {
     const DesignedSize& picture = GetParam();
     ASSERT_TRUE(QFile::exists(QString::fromLatin1(picture.path))) << picture.path;
-    // As the program reads them: PNG, with nothing left to guess.
-    QImageReader reader{QString::fromLatin1(picture.path), "png"};
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    ASSERT_FALSE(image.isNull()) << picture.path << ": " << reader.errorString().toStdString();
+    // As the program reads them: a ready frame, or a PNG with nothing left to guess.
+    const QImage image = ruvello::ReadFrame(QString::fromLatin1(picture.path));
+    ASSERT_FALSE(image.isNull()) << picture.path;
     EXPECT_EQ(image.size(), QSize(picture.width, picture.height)) << picture.path;
-    // Where the SVG draws nothing the PNG must stay see-through.
+    // Where the SVG draws nothing the picture must stay see-through.
     EXPECT_TRUE(image.hasAlphaChannel()) << picture.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureSize,
-                         ::testing::Values(DesignedSize{":/ruvello/compasses.png", 150, 270},
+                         ::testing::Values(DesignedSize{":/ruvello/compasses.frame", 150, 270},
                                            DesignedSize{":/ruvello/compasses@2x.png", 300, 540},
                                            DesignedSize{":/ruvello/compasses@3x.png", 450, 810},
-                                           DesignedSize{":/ruvello/hourglass.png", 150, 270},
+                                           DesignedSize{":/ruvello/hourglass.frame", 150, 270},
                                            DesignedSize{":/ruvello/hourglass@2x.png", 300, 540},
                                            DesignedSize{":/ruvello/hourglass@3x.png", 450, 810},
-                                           DesignedSize{":/ruvello/calculator.png", 14, 12},
+                                           DesignedSize{":/ruvello/calculator.frame", 14, 12},
                                            DesignedSize{":/ruvello/calculator@2x.png", 28, 24},
                                            DesignedSize{":/ruvello/calculator@3x.png", 42, 36},
-                                           DesignedSize{":/ruvello/house-16.png", 16, 16},
-                                           DesignedSize{":/ruvello/house-24.png", 24, 24},
-                                           DesignedSize{":/ruvello/house-32.png", 32, 32},
-                                           DesignedSize{":/ruvello/house-48.png", 48, 48},
-                                           DesignedSize{":/ruvello/house-64.png", 64, 64},
-                                           DesignedSize{":/ruvello/house-128.png", 128, 128}));
+                                           DesignedSize{":/ruvello/house-16.frame", 16, 16},
+                                           DesignedSize{":/ruvello/house-24.frame", 24, 24},
+                                           DesignedSize{":/ruvello/house-32.frame", 32, 32},
+                                           DesignedSize{":/ruvello/house-48.frame", 48, 48},
+                                           DesignedSize{":/ruvello/house-64.frame", 64, 64},
+                                           DesignedSize{":/ruvello/house-128.frame", 128, 128}));
 
-// The SVG stays the source in the tree; the program must not need to parse it.
-TEST(Pictures, AreCompiledInOnlyAsPng)
+std::vector<QString> compiledIn(const QString& suffix)
 {
-    int pictures = 0;
+    std::vector<QString> paths;
     for (QDirIterator it(QStringLiteral(":/ruvello"), QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
-        if (it.fileInfo().isFile()) {
-            ++pictures;
-            EXPECT_TRUE(path.endsWith(QStringLiteral(".png"))) << path.toStdString();
-        }
+        if (it.fileInfo().isFile() && path.endsWith(suffix))
+            paths.push_back(path);
     }
-    EXPECT_GT(pictures, 0);
+    return paths;
+}
+
+// The SVG stays the source in the tree; the program must not need to parse it.
+TEST(Pictures, AreCompiledInOnlyAsPngOrReadyFrames)
+{
+    const std::size_t all = compiledIn(QString()).size();
+    EXPECT_EQ(all, compiledIn(QStringLiteral(".png")).size() +
+                       compiledIn(QStringLiteral(".frame")).size());
+    EXPECT_GT(all, 0u);
+}
+
+// A ready frame holds exactly the pixels its PNG decodes to, in the format
+// the painter draws them from, and is drawn where it lies in the program:
+// stored compressed or copied it would cost the start-up what the frames
+// are there to save.
+TEST(Pictures, ReadyFramesAreThePngPixelsDrawnInPlace)
+{
+    const std::vector<QString> frames = compiledIn(QStringLiteral(".frame"));
+    ASSERT_FALSE(frames.empty());
+    for (const QString& path : frames) {
+        SCOPED_TRACE(path.toStdString());
+        const QString png = QStringLiteral(RUVELLO_PICTURES_DIR "/") +
+                            path.mid(path.lastIndexOf(u'/') + 1).chopped(6) +
+                            QStringLiteral(".png");
+        // Told the format, as the program would be: no image plugin gets loaded.
+        QImageReader reader(png, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage decoded = reader.read();
+        ASSERT_FALSE(decoded.isNull()) << png.toStdString();
+        const QImage frame = ruvello::ReadFrame(path);
+        ASSERT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(frame, decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+        const QResource resource(path);
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression);
+        EXPECT_EQ(frame.constBits(), resource.data() + 8) << "copied, not drawn in place";
+    }
+}
+
+TEST(Pictures, AMissingFrameReadsAsNothing)
+{
+    EXPECT_TRUE(ruvello::ReadFrame(QStringLiteral(":/ruvello/nothing.frame")).isNull());
+    EXPECT_TRUE(ruvello::PictureIcon(QStringLiteral(":/ruvello/nothing.png"), 2.0).isNull());
 }
 
 // Reading every picture must not bring the SVG module back: the image-format

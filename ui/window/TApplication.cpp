@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "DefaultErrorHandler.h"
+#include "DesignFonts.h"
 #include "LeaveGuard.h"
 #include "LocaleSeparators.h"
 #include "Pictures.h"
@@ -35,11 +36,25 @@ QIcon houseIcon()
     return icon;
 }
 
+// The windows are laid out in the design font, which each window sets on
+// itself. A line edit lays its text out once in the application's font
+// while it is built, before its window's font reaches it: with the desktop's
+// font there, the start-up loaded and matched a font that nothing shows.
+// The desktop's own surfaces keep the desktop's font.
+void useDesignFont()
+{
+    const QFont desktop = QApplication::font();
+    for (const char* surface : {"QMessageBox", "QMenu", "QTipLabel", "ruvello::PopupCalculator"})
+        QApplication::setFont(desktop, surface);
+    QApplication::setFont(DesignFonts::Default());
+}
+
 } // namespace
 
 TApplication::TApplication(char* programName)
     : QApplication(g_argumentCount, programArguments(programName))
 {
+    useDesignFont();
     setWindowIcon(houseIcon());
     // Lets Wayland compositors match the windows with the installed launcher.
     setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
