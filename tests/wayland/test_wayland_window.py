@@ -12,10 +12,7 @@ WaylandSeatTest runs weston nested in Xvfb, whose seat passes real keystrokes
 on to the program.
 """
 
-import argparse
-import os
 import re
-import sys
 import unittest
 
 from waylandwindow import WaylandSession, realwindow
@@ -206,30 +203,10 @@ class WaylandSeatTest(WaylandTestCase):
         self.assertIsNone(s.process.poll())
 
 
-def run_each_in_own_process(program):
-    import subprocess
-    names = [test.id().split(".", 1)[1] for case in (WaylandWindowTest, WaylandSeatTest)
-             for test in unittest.defaultTestLoader.loadTestsFromTestCase(case)]
-    failed = [name for name in names
-              if subprocess.run([sys.executable, __file__, "--program", program, name]).returncode
-              not in (0, realwindow.SKIP)]
-    print(f"{len(names) - len(failed)} of {len(names)} passed or skipped", *failed, sep="\n")
-    return 1 if failed else 0
-
-
-def main():
+def use_program(program):
     global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, help="the built ruvello")
-    options, rest = parser.parse_known_args()
-    PROGRAM = os.path.abspath(options.program)
-    if not [arg for arg in rest if not arg.startswith("-")]:
-        sys.exit(run_each_in_own_process(PROGRAM))
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False).result
-    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
-        sys.exit(realwindow.SKIP)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    PROGRAM = program
 
 
 if __name__ == "__main__":
-    main()
+    realwindow.run_tests(__file__, __doc__.splitlines()[0], (WaylandWindowTest, WaylandSeatTest), use_program)

@@ -420,3 +420,28 @@ class Session:
         obj = pyatspi.findDescendant(
             self.application(), lambda o: o is not None and self.has_state(o, pyatspi.STATE_FOCUSED))
         return None if obj is None else obj.name
+
+
+def run_tests(test_file, description, cases, use_program):
+    """The command line of a real-window test module: --program PATH, then
+    test names; without a name every test runs, each in a process of its own
+    (AT-SPI binds a process to one bus). Exits SKIP when every test skipped."""
+    import argparse
+    import unittest
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--program", required=True, help="the built ruvello")
+    options, rest = parser.parse_known_args()
+    program = os.path.abspath(options.program)
+    use_program(program)
+    if not [arg for arg in rest if not arg.startswith("-")]:
+        names = [test.id().split(".", 1)[1] for case in cases
+                 for test in unittest.defaultTestLoader.loadTestsFromTestCase(case)]
+        failed = [name for name in names
+                  if subprocess.run([sys.executable, test_file, "--program", program, name])
+                  .returncode not in (0, SKIP)]
+        print(f"{len(names) - len(failed)} of {len(names)} passed or skipped", *failed, sep="\n")
+        sys.exit(1 if failed else 0)
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False).result
+    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIP)
+    sys.exit(0 if result.wasSuccessful() else 1)

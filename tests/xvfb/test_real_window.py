@@ -9,8 +9,6 @@ Expected figures were worked out by hand from the scale table (Z 1:220 ...
 G 1:22.5; 1 km/h = 100000/3600 cm/s).
 """
 
-import argparse
-import sys
 import unittest
 
 import realwindow
@@ -315,31 +313,10 @@ class RealWindowTest(unittest.TestCase):
         self.assertIsNone(s.process.poll())
 
 
-def run_each_in_own_process(program):
-    """Without a test name, runs every test, each in a process of its own."""
-    import subprocess
-    names = [test.id().split(".", 1)[1] for test in
-             unittest.defaultTestLoader.loadTestsFromTestCase(RealWindowTest)]
-    failed = [name for name in names
-              if subprocess.run([sys.executable, __file__, "--program", program, name]).returncode
-              not in (0, realwindow.SKIP)]
-    print(f"{len(names) - len(failed)} of {len(names)} passed or skipped", *failed, sep="\n")
-    return 1 if failed else 0
-
-
-def main():
+def use_program(program):
     global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, help="the built ruvello")
-    options, rest = parser.parse_known_args()
-    PROGRAM = options.program
-    if not [arg for arg in rest if not arg.startswith("-")]:
-        sys.exit(run_each_in_own_process(PROGRAM))
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False).result
-    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
-        sys.exit(realwindow.SKIP)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    PROGRAM = program
 
 
 if __name__ == "__main__":
-    main()
+    realwindow.run_tests(__file__, __doc__.splitlines()[0], (RealWindowTest,), use_program)

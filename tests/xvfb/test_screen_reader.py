@@ -6,9 +6,7 @@ blind user takes, and checked by what Orca says.
 Skipped, with the reason, where Orca or speech-dispatcher cannot start.
 """
 
-import argparse
 import re
-import sys
 import time
 import unittest
 
@@ -160,17 +158,10 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertIn("Sizes and speeds true to scale.", " ".join(s.synthesized()))
 
 
-def main():
+def use_program(program):
     global PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, help="the built ruvello")
-    options, rest = parser.parse_known_args()
-    PROGRAM = options.program
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False).result
-    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
-        sys.exit(realwindow.SKIP)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    PROGRAM = program
 
 
 if __name__ == "__main__":
-    main()
+    realwindow.run_tests(__file__, __doc__.splitlines()[0], (ScreenReaderTest,), use_program)
