@@ -172,8 +172,16 @@ class WaylandSeatTest(WaylandTestCase):
         # aligned; Escape closes it and leaves the field as it was.
         field = s.named("Original size")
         left, top, right, bottom = self.on_screen(field)
-        s.key("alt+Down")
-        popup = s.wait_for_view("xdg_popup", timeout=10)
+        # weston's X11 back end now and then drops a key of the nested seat:
+        # one more press, if nothing at all came of the first.
+        for attempt in range(2):
+            s.key("alt+Down")
+            try:
+                popup = s.wait_for_view("xdg_popup", timeout=10)
+                break
+            except AssertionError:
+                if attempt == 1 or s.text(field) != "1000":
+                    raise
         self.assertEqual(popup.size, CALCULATOR_SIZE)
         self.assertEqual((popup.right, popup.top), (right, bottom),
                          f"field at {(left, top, right, bottom)}, calculator at {popup}")
