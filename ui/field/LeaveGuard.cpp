@@ -89,6 +89,10 @@ bool LeaveGuard::MayFocus(QWidget* target)
 
 bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
 {
+    // Widgets only: the window's own handling of the release must run, or it
+    // would keep sending moves to the widget the refused press was aimed at.
+    if (!receiver->isWidgetType())
+        return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
         if (!g_swallowingPointer)
@@ -98,8 +102,6 @@ bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
             g_swallowingPointer = false;
         return true;
     }
-    if (!receiver->isWidgetType())
-        return false;
     QWidget* taker = focusTakerOf(static_cast<QWidget*>(receiver), event);
     if (taker == nullptr || MayFocus(taker))
         return false;
