@@ -15,7 +15,7 @@ namespace ruvello {
 
 namespace {
 
-constexpr qint64 kFrameHeaderBytes = 2 * sizeof(quint32);
+constexpr qint64 kFrameHeaderBytes = 3 * sizeof(quint32);
 
 // Left to guess the format, QImageReader loads every image-format plugin to
 // ask it, the SVG one and libQt6Svg among them; told it is PNG and not to
@@ -39,16 +39,19 @@ QImage readReadyFrame(const QResource& resource)
     const qint64 size = inflated.isNull() ? resource.size() : inflated.size();
     if (data == nullptr || size < kFrameHeaderBytes)
         return {};
-    quint32 header[2];
+    quint32 header[3];
     std::memcpy(header, data, sizeof header);
-    const quint32 width = header[0], height = header[1];
+    const quint32 width = header[0], height = header[1], opaque = header[2];
     constexpr quint32 kLargest = 1u << 14;
-    if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest || opaque > 1 ||
         size != kFrameHeaderBytes + 4 * qint64{width} * height)
         return {};
     const uchar* pixels = data + kFrameHeaderBytes;
+    // Opaque premultiplied pixels are RGB32 pixels bit for bit; so marked,
+    // they are copied to the screen rather than blended pixel by pixel.
     const QImage frame(pixels, static_cast<int>(width), static_cast<int>(height),
-                       static_cast<qsizetype>(4 * width), QImage::Format_ARGB32_Premultiplied);
+                       static_cast<qsizetype>(4 * width),
+                       opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     // QImage reads its rows as 32-bit words: a misaligned frame, or one only
     // inflated here, gets a copy of its own.
     const bool aligned = reinterpret_cast<std::uintptr_t>(pixels) % alignof(quint32) == 0;

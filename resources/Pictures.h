@@ -12,9 +12,11 @@ qreal ScreensScale();
 // Adds a picture resource to the icon, with its @2x or @3x sibling for
 // screens of that scale, as QIcon::addFile would, but read by Qt's built-in
 // PNG reader alone. The frame for scale 1 may be stored ready to draw, as
-// "name.frame" beside the name: the rasteriser writes a header of two 32-bit
-// words, width and height, then the rows of premultiplied ARGB32 pixels, all
-// in the build machine's byte order. Such a frame is used where it lies in
+// "name.frame" beside the name: the rasteriser writes a header of three
+// 32-bit words, width, height and 1 if every pixel is opaque (else 0), then
+// the rows of premultiplied ARGB32 pixels, all in the build machine's byte
+// order. An opaque frame is read as RGB32, the same bits, which the painter
+// copies instead of blending. Such a frame is used where it lies in
 // the program's data, with nothing decoded or copied.
 //   AddPicture(icon, ":/ruvello/compasses.png", 2.0)
 //   -> frames compasses.frame (150 x 270) and compasses@2x.png (300 x 540)

@@ -26,16 +26,21 @@ QSize parseSize(const QString& text)
     return wideOk && tallOk && !size.isEmpty() ? size : QSize();
 }
 
-// The frame of Pictures.h: width and height, then the rows of premultiplied
-// ARGB32 pixels, all in this machine's byte order.
+// The frame of Pictures.h: width, height and whether every pixel is opaque,
+// then the rows of premultiplied ARGB32 pixels, all in this machine's byte
+// order.
 bool writeFrame(const QImage& image, const QString& target)
 {
     // The pixels the program got from the PNG: stored losslessly, then turned
     // into the format the painter draws from.
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32)
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bool opaque = true;
+    for (int y = 0; opaque && y < pixels.height(); ++y)
+        for (int x = 0; opaque && x < pixels.width(); ++x)
+            opaque = qAlpha(pixels.pixel(x, y)) == 255;
     const quint32 header[] = {static_cast<quint32>(pixels.width()),
-                              static_cast<quint32>(pixels.height())};
+                              static_cast<quint32>(pixels.height()), opaque ? 1u : 0u};
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -58,8 +58,12 @@ TEST_P(PictureSize, IsInTheProgramAtItsDesignedSize)
     const QImage image = ruvello::ReadFrame(QString::fromLatin1(picture.path));
     ASSERT_FALSE(image.isNull()) << picture.path;
     EXPECT_EQ(image.size(), QSize(picture.width, picture.height)) << picture.path;
-    // Where the SVG draws nothing the picture must stay see-through.
-    EXPECT_TRUE(image.hasAlphaChannel()) << picture.path;
+    // Where the SVG draws nothing the picture must stay see-through. A ready
+    // frame drops its alpha channel only when its PNG is opaque everywhere,
+    // which ReadyFramesAreThePngPixelsDrawnInPlace holds it to.
+    if (!QString::fromLatin1(picture.path).endsWith(QLatin1String(".frame"))) {
+        EXPECT_TRUE(image.hasAlphaChannel()) << picture.path;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureSize,
@@ -91,6 +95,16 @@ std::vector<QString> compiledIn(const QString& suffix)
     return paths;
 }
 
+bool everyPixelOpaque(const QImage& image)
+{
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x)
+            if (qAlpha(straight.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
+
 // The SVG stays the source in the tree; the program must not need to parse it.
 TEST(Pictures, AreCompiledInOnlyAsPngOrReadyFrames)
 {
@@ -119,12 +133,14 @@ TEST(Pictures, ReadyFramesAreThePngPixelsDrawnInPlace)
         const QImage decoded = reader.read();
         ASSERT_FALSE(decoded.isNull()) << png.toStdString();
         const QImage frame = ruvello::ReadFrame(path);
-        ASSERT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(frame, decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        // An opaque picture is copied to the screen, not blended.
+        ASSERT_EQ(frame.format(), everyPixelOpaque(decoded) ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(frame, decoded.convertToFormat(frame.format()));
 
         const QResource resource(path);
         EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression);
-        EXPECT_EQ(frame.constBits(), resource.data() + 8) << "copied, not drawn in place";
+        EXPECT_EQ(frame.constBits(), resource.data() + 12) << "copied, not drawn in place";
     }
 }
 
