@@ -108,3 +108,20 @@ TEST(ErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle)
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
 }
+
+TEST(Icon, EveryWindowTheApplicationCreatesCarriesTheHouseAtEachSize)
+{
+    auto* application = qobject_cast<TApplication*>(QApplication::instance());
+    ASSERT_NE(application, nullptr);
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    EXPECT_EQ(application->Icon().availableSizes(), sizes);
+    // Set on the window itself, so a window that has none of its own does not
+    // fall back on the application's while its X window is made.
+    QWidget* window = application->CreateForm<QWidget>();
+    EXPECT_TRUE(window->testAttribute(Qt::WA_SetWindowIcon));
+    EXPECT_EQ(window->windowIcon().availableSizes(), sizes);
+    // A box the window owns takes its icon from it.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ruvello"), QStringLiteral("x"),
+                    QMessageBox::Ok, window);
+    EXPECT_EQ(box.windowIcon().cacheKey(), window->windowIcon().cacheKey());
+}

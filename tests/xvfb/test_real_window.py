@@ -106,6 +106,41 @@ class RealWindowTest(unittest.TestCase):
             self.fail("the program still runs 5 s after its window was closed")
         self.assertEqual(status, 0, s.log("program"))
 
+    def assertHouseIcon(self, window):
+        """The window's _NET_WM_ICON holds the house at each of its six sizes."""
+        from Xlib import X
+        s = self.session
+        icon = window.get_full_property(s._atom("_NET_WM_ICON"), X.AnyPropertyType)
+        self.assertIsNotNone(icon, "no _NET_WM_ICON")
+        data, sizes = list(icon.value), []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            pixels = data[2:2 + width * height]
+            self.assertEqual(len(pixels), width * height, "a cut-off icon frame")
+            # See-through around the house, opaque within it.
+            alphas = {pixel >> 24 for pixel in pixels}
+            self.assertIn(0, alphas)
+            self.assertIn(255, alphas)
+            sizes.append((width, height))
+            data = data[2 + width * height:]
+        self.assertEqual(sorted(sizes), [(n, n) for n in (16, 24, 32, 48, 64, 128)])
+
+    def test_every_window_carries_the_house_icon(self):
+        s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
+        self.assertHouseIcon(self.window)
+        s.key("Tab")
+        s.type("1e5")
+        s.key("Home", "Delete")  # leaves e5, which does not parse
+        s.key("Tab")
+        self.assertHouseIcon(s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10))
+        self.answerOneBox()
+        s.type("1")  # over the selected e5
+        s.key("ctrl+Tab")
+        self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"), "Speed - Scale")
+        s.click(s.find("Info", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertHouseIcon(s.wait_for_window("Info", timeout=10))
+
     # -- size page -----------------------------------------------------------
 
     def test_size_forward_then_back_from_z(self):

@@ -55,7 +55,7 @@ TApplication::TApplication(char* programName)
     : QApplication(g_argumentCount, programArguments(programName))
 {
     useDesignFont();
-    setWindowIcon(houseIcon());
+    m_icon = houseIcon();
     // Lets Wayland compositors match the windows with the installed launcher.
     setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
     LocaleSeparators::Reload();
@@ -82,10 +82,19 @@ QString TApplication::Title() const
     return m_title;
 }
 
+const QIcon& TApplication::Icon() const
+{
+    return m_icon;
+}
+
 int TApplication::Run()
 {
     if (!m_windows.empty())
         m_windows.front()->show();
+    // For the windows to come that have no owner to take it from. Set before
+    // the main window was created, it would have gone to X twice: once as
+    // the new X window's icon and once as the widget's own.
+    setWindowIcon(m_icon);
     exec();
     return 0;
 }
@@ -133,6 +142,7 @@ bool TApplication::event(QEvent* event)
 
 void TApplication::Adopt(std::unique_ptr<QWidget> window)
 {
+    window->setWindowIcon(m_icon);
     m_windows.push_back(std::move(window));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     QString Title() const;
 
     // Creates a window owned by the application; the first one created is the
-    // main window, shown when the loop starts.
+    // main window, shown when the loop starts. Each carries the program's icon.
     template <typename Window> Window* CreateForm()
     {
         auto window = std::make_unique<Window>();
@@ -32,6 +33,9 @@ public:
         Adopt(std::move(window));
         return created;
     }
+
+    // The house of title bars and task switchers, at every size it is drawn in.
+    const QIcon& Icon() const;
 
     // Shows the main window and dispatches events until it is closed; 0 then.
     int Run();
@@ -51,6 +55,7 @@ private:
     void Adopt(std::unique_ptr<QWidget> window);
 
     QString m_title;
+    QIcon m_icon;
     std::vector<std::unique_ptr<QWidget>> m_windows;
 };
 
