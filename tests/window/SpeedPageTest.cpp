@@ -4,6 +4,8 @@
 #include "WindowFixture.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace ruvello;
@@ -114,4 +116,30 @@ TEST_F(SpeedPage, FiguresAreNamedWithScaleValueAndUnit)
     Clear(m_form->origed);
     QTest::keyClicks(m_form->origed, QStringLiteral("1e4932"));
     EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("Z, 1.3E+4931 cm/s"));
+}
+
+// The labels of the page behind the tabs are laid out only when it is shown:
+// by then each must fit its text, the figures flush right at x = 266, even a
+// figure whose text changed while the page was hidden.
+TEST_F(SpeedPage, LabelsFitTheirTextWhenThePageIsFirstShown)
+{
+    ASSERT_EQ(m_form->PageControl1->currentWidget(), m_form->TabSheet1);
+    m_form->Ged->SetCaption(QStringLiteral(" 1234567.8"));
+    m_form->PageControl1->setCurrentWidget(m_form->TabSheet2);
+    const QList<QLabel*> labels = m_form->TabSheet2->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 23);
+    for (QLabel* label : labels) {
+        EXPECT_TRUE(label->isVisible()) << label->objectName().toStdString();
+        EXPECT_EQ(label->size(), label->sizeHint()) << label->objectName().toStdString();
+    }
+    for (FigureLabel* figure : {m_form->Zed, m_form->Ged})
+        EXPECT_EQ(figure->geometry().right() + 1, 266) << figure->objectName().toStdString();
+    EXPECT_GT(m_form->Ged->width(), m_form->Zed->width());
+
+    // Hidden again, it catches up the next time it is shown.
+    m_form->PageControl1->setCurrentWidget(m_form->TabSheet1);
+    m_form->Ged->SetCaption(QStringLiteral("0.0"));
+    m_form->PageControl1->setCurrentWidget(m_form->TabSheet2);
+    EXPECT_EQ(m_form->Ged->size(), m_form->Zed->size());
+    EXPECT_EQ(m_form->Ged->geometry().right() + 1, 266);
 }

@@ -13,6 +13,23 @@ void FigureLabel::SetCaption(const QString& caption)
     setText(caption);
     setAccessibleDescription(caption);
     updateName();
+    // Off screen the text is laid out once the figure is shown.
+    m_fitPending = !isVisible();
+    if (!m_fitPending)
+        fitToText();
+}
+
+void FigureLabel::showEvent(QShowEvent* event)
+{
+    if (m_fitPending) {
+        m_fitPending = false;
+        fitToText();
+    }
+    QLabel::showEvent(event);
+}
+
+void FigureLabel::fitToText()
+{
     adjustSize();
     move(m_rightEdge - width(), m_top);
 }

@@ -27,20 +27,15 @@ constexpr int kPictureWidth = 150;
 // Labels of one text in one font come out the same size, and measuring a
 // label lays its text out: each text and font is measured once while the
 // window is built ("cm/s" is on seven rows, each letter on both pages).
+// Not sized here: Qt fits a widget that was never resized to its size hint
+// when it is first shown, so a label on a page not yet shown costs the
+// start-up no text layout.
 QLabel* makeLabel(const char* name, const QString& text, QPoint position, const QFont& font,
-                  QWidget* page, QHash<QString, QSize>& measured)
+                  QWidget* page)
 {
     auto* label = new QLabel(text, page);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
-    const QString key = font.key() + u'\n' + text;
-    const auto known = measured.constFind(key);
-    if (known != measured.cend()) {
-        label->resize(*known);
-    } else {
-        label->adjustSize();
-        measured.insert(key, label->size());
-    }
     label->move(position);
     return label;
 }
@@ -131,7 +126,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     BuildSizePage();
     BuildSpeedPage();
-    m_labelSizes.clear();
 
     // The desktop's key for help opens the About box, which the Info button,
     // never taking the focus, cannot do from the keyboard.
@@ -158,16 +152,15 @@ void TForm1::BuildSizePage()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->AlignLeft(kPictureWidth);
 
-    Label27 =
-        makeLabel("Label27", QStringLiteral("Original"), {160, 10}, large, TabSheet1, m_labelSizes);
+    Label27 = makeLabel("Label27", QStringLiteral("Original"), {160, 10}, large, TabSheet1);
     orig = makeField("orig", QStringLiteral("Original size"), {224, 8, 121, 21}, TabSheet1);
     connect(orig, &TRxCalcEdit::Change, this, &TForm1::RxCalcEdit1Enter);
 
     for (std::size_t scale = 0; scale < kSizeRows.size(); ++scale) {
         const SizeRow& row = kSizeRows[scale];
         const int top = 40 + 32 * static_cast<int>(scale);
-        this->*row.letter = makeLabel(row.letterName, designation(scale), {160, top + 2}, large,
-                                      TabSheet1, m_labelSizes);
+        this->*row.letter =
+            makeLabel(row.letterName, designation(scale), {160, top + 2}, large, TabSheet1);
         TRxCalcEdit* field = makeField(row.fieldName, designation(scale) + QStringLiteral(" size"),
                                        {224, top, 121, 21}, TabSheet1);
         this->*row.field = field;
@@ -184,17 +177,15 @@ void TForm1::BuildSpeedPage()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->AlignLeft(kPictureWidth);
 
-    Label1 =
-        makeLabel("Label1", QStringLiteral("Original"), {160, 12}, font(), TabSheet2, m_labelSizes);
+    Label1 = makeLabel("Label1", QStringLiteral("Original"), {160, 12}, font(), TabSheet2);
     origed = makeField("origed", QStringLiteral("Original speed"), {200, 8, 73, 21}, TabSheet2);
     connect(origed, &TRxCalcEdit::Change, this, &TForm1::origedChange);
-    Label2 =
-        makeLabel("Label2", QStringLiteral("km/h"), {280, 12}, font(), TabSheet2, m_labelSizes);
+    Label2 = makeLabel("Label2", QStringLiteral("km/h"), {280, 12}, font(), TabSheet2);
 
     for (std::size_t scale = 0; scale < kSpeedRows.size(); ++scale) {
         const SpeedRow& row = kSpeedRows[scale];
-        this->*row.letter = makeLabel(row.letterName, designation(scale), {176, row.top}, large,
-                                      TabSheet2, m_labelSizes);
+        this->*row.letter =
+            makeLabel(row.letterName, designation(scale), {176, row.top}, large, TabSheet2);
         auto* figure = new FigureLabel(kFigureRightEdge, row.top, TabSheet2);
         figure->setObjectName(QLatin1String(row.figureName));
         figure->setFont(large);
@@ -202,8 +193,8 @@ void TForm1::BuildSpeedPage()
         figure->SetCaption(QStringLiteral("0.0"));
         this->*row.figure = figure;
         m_speedFigures[scale] = figure;
-        this->*row.unit = makeLabel(row.unitName, QStringLiteral("cm/s"), {280, row.top}, large,
-                                    TabSheet2, m_labelSizes);
+        this->*row.unit =
+            makeLabel(row.unitName, QStringLiteral("cm/s"), {280, row.top}, large, TabSheet2);
     }
 
     SpeedButton1 = new QToolButton(TabSheet2);

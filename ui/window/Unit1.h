@@ -21,8 +21,6 @@
 // A field whose text does not parse cannot be left, not even for the other
 // page: LeaveGuard refuses every route out with one message box.
 
-#include <QHash>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -122,8 +120,6 @@ private:
     // The rows of both pages, in the order of the scale table.
     std::array<TRxCalcEdit*, 7> m_scaleFields{};
     std::array<FigureLabel*, 7> m_speedFigures{};
-    // While the window is built: the size of each label text in each font.
-    QHash<QString, QSize> m_labelSizes;
 };
 
 // The main window, created once at start-up.
