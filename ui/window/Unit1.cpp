@@ -24,9 +24,6 @@ constexpr int kClientWidth = 353;
 constexpr int kClientHeight = 298;
 constexpr int kPictureWidth = 150;
 
-// Labels of one text in one font come out the same size, and measuring a
-// label lays its text out: each text and font is measured once while the
-// window is built ("cm/s" is on seven rows, each letter on both pages).
 // Not sized here: Qt fits a widget that was never resized to its size hint
 // when it is first shown, so a label on a page not yet shown costs the
 // start-up no text layout.
