@@ -20,7 +20,6 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xvfb"))
@@ -89,7 +88,9 @@ class WaylandSession(Session):
         super().__init__(program, locale)
         self.seat = seat
 
-    def __enter__(self):
+    DIR_PREFIX = "ruvello-weston-"
+
+    def _missing_tools(self):
         tools = ["weston", "weston-debug", "dbus-daemon"]
         if self.seat:
             tools += ["Xvfb", "xdotool"]
@@ -102,21 +103,14 @@ class WaylandSession(Session):
             import pyatspi  # noqa: F401
         except ImportError:
             missing.append("python3-pyatspi")
-        if missing:
-            raise MissingTool("not installed: " + ", ".join(missing))
-        realwindow._become_subreaper()
-        self._dir = tempfile.mkdtemp(prefix="ruvello-weston-")
-        os.chmod(self._dir, 0o700)
-        try:
-            if self.seat:
-                self._start_x()
-            self._start_compositor()
-            self._start_buses()
-            self._start_program()
-        except BaseException:
-            self.close()
-            raise
-        return self
+        return missing
+
+    def _start(self):
+        if self.seat:
+            self._start_x()
+        self._start_compositor()
+        self._start_buses()
+        self._start_program()
 
     def _base_env(self):
         env = {key: value for key, value in os.environ.items()

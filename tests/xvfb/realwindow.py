@@ -133,21 +133,30 @@ class Session:
 
     # -- lifecycle ---------------------------------------------------------
 
+    DIR_PREFIX = "ruvello-xvfb-"
+
     def __enter__(self):
-        missing = missing_tools()
+        missing = self._missing_tools()
         if missing:
             raise MissingTool("not installed: " + ", ".join(missing))
         _become_subreaper()
-        self._dir = tempfile.mkdtemp(prefix="ruvello-xvfb-")
+        self._dir = tempfile.mkdtemp(prefix=self.DIR_PREFIX)
         os.chmod(self._dir, 0o700)
         try:
-            self._start_x()
-            self._start_buses()
-            self._start_program()
+            self._start()
         except BaseException:
             self.close()
             raise
         return self
+
+    def _missing_tools(self):
+        return missing_tools()
+
+    def _start(self):
+        """Starts what the program runs in, then the program."""
+        self._start_x()
+        self._start_buses()
+        self._start_program()
 
     def __exit__(self, *exc):
         self.close()
