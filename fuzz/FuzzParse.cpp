@@ -1,12 +1,14 @@
-// The parse of a field's text, checked against glibc's correctly rounded
-// strtold on the normalised text, and through the edit text it leads to.
+// The parse of a field's text, checked against MPFR's correctly rounded
+// reading of the normalised text, and through the edit text it leads to.
+// Not strtold: on x86 that is the very function the parse ends in.
 
 #include "FuzzSupport.h"
 #include "NumericText.h"
 #include "TextShapes.h"
 
-#include <cerrno>
 #include <cmath>
+#include <cstdint> // before mpfr.h, which then declares the uintmax_t functions
+#include <mpfr.h>
 #include <optional>
 
 using namespace ruvello;
@@ -32,6 +34,46 @@ bool IsBlank(QChar c)
     return c.unicode() <= u' ' || c.isSpace();
 }
 
+// The nearest extended value of a decimal text in the C locale's syntax: 64
+// bits, ties to even, in the x87 exponent range with its subnormals; nothing
+// past the largest value. MPFR writes x = 0.1b... x 2^E, so the largest
+// extended lies below 2^16384 and the smallest subnormal 2^-16445 is
+// 0.1b x 2^-16444.
+std::optional<long double> Nearest(std::string text)
+{
+    // MPFR 4.2 reads ".04e-9223372036854775809" as an overflow: the exponent
+    // saturates and the leading zeros then wrap it around. The texts here
+    // have far fewer than 10^8 digits, so from 10^9 on an exponent decides
+    // alone, and 999999999 of the same sign reads the same.
+    if (const auto e = text.find('e'); e != std::string::npos) {
+        std::size_t digits = e + 1;
+        if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) {
+            ++digits;
+        }
+        const auto significant = text.find_first_not_of('0', digits);
+        if (significant != std::string::npos && text.size() - significant > 9) {
+            text.replace(digits, std::string::npos, "999999999");
+        }
+    }
+    const mpfr_exp_t oldMin = mpfr_get_emin();
+    const mpfr_exp_t oldMax = mpfr_get_emax();
+    mpfr_set_emin(-16444);
+    mpfr_set_emax(16384);
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    const int ternary = mpfr_strtofr(x, text.c_str(), nullptr, 10, MPFR_RNDN);
+    mpfr_subnormalize(x, ternary, MPFR_RNDN);
+    std::optional<long double> nearest;
+    if (!mpfr_inf_p(x)) {
+        // Exact: the value has at most 64 bits and lies in long double's range.
+        nearest = mpfr_get_ld(x, MPFR_RNDN);
+    }
+    mpfr_clear(x);
+    mpfr_set_emin(oldMin);
+    mpfr_set_emax(oldMax);
+    return nearest;
+}
+
 // What Parse must return, from the normalised text alone.
 std::optional<long double> Expected(const QString& normalised, Separators separators)
 {
@@ -45,11 +87,7 @@ std::optional<long double> Expected(const QString& normalised, Separators separa
     if (!c) {
         return std::nullopt;
     }
-    const long double value = std::strtold(c->c_str(), nullptr);
-    if (std::isinf(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return Nearest(*c);
 }
 
 void CheckNormalised(const QString& text, const QString& normalised, Separators separators)

@@ -1,10 +1,12 @@
 // FormatSpeedFigure: length and grammar of both forms, the sign, symmetry,
-// monotony, and a reference built from printf's exact digits.
+// monotony where the rule has it, and a reference built from printf's exact
+// digits.
 
 #include "Errors.h"
 #include "FuzzSupport.h"
 #include "SpeedFigure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -158,6 +160,36 @@ FigureValue ValueOf(const std::string& figure)
     return {0, std::fabs(std::strtold(figure.c_str(), nullptr))};
 }
 
+// Whether a right figure may be smaller for b than for a (a <= b, one form).
+// The figure divides a value by a power of ten 10^E picked from its binary
+// exponent and rounds the quotient's 17 decimals (18 or 19 digits), so it
+// grows between values divided alike, and within a binade, where the power
+// steps up only as the quotient reaches 16: 16 x 10^E is a multiple of the
+// places on either side. A binade boundary 2^m below 10^18 is a multiple of
+// both places too (they are at most 1). From 10^18 on the power may step up
+// at 2^m, the value below it keeping 19 digits and the one above 18; there
+// the figure falls if 2^m's 18-digit rounding lies below its 19-digit one.
+// That asks printf's digits alone, not which powers the rule picks, and
+// leaves out 27 boundaries; the figure falls at seven of them, 2^70, 2^80,
+// 2^87, 2^90, 2^97, 2^100 and 2^103 (0xf.ffffffffffffffdp+93 gives
+// 158456325028528675200000000000.0, 0x8.000000000000001p+94 gives
+// 158456325028528675000000000000.0; both are right). The exponent form's two digits turn at
+// multiples of either place, so it grows throughout.
+bool MayFall(long double a, long double b)
+{
+    if (a >= 0x1p120L) {
+        return false;
+    }
+    const int first = a == 0 ? 60 : std::max(std::ilogb(a) + 1, 60); // 2^60 > 10^18
+    for (int m = first; m <= std::ilogb(b); ++m) {
+        const long double boundary = std::ldexp(1.0L, m);
+        if (!(ValueOf(Reference(boundary, 19)) <= ValueOf(Reference(boundary, 18)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CheckFigure(long double value)
 {
     const std::string figure = FormatSpeedFigure(value);
@@ -230,7 +262,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const long double value = ConsumeFiniteValue(data);
     CheckFigure(value);
 
-    // A larger magnitude never gets a smaller figure within one form.
     const long double a = std::fabs(value);
     const long double larger = std::min(
         StepUlps(a, data.ConsumeIntegralInRange<int>(0, 64)) *
@@ -238,8 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::numeric_limits<long double>::max());
     if ((a < 0x1p120L) == (larger < 0x1p120L)) {
         CheckFigure(larger);
-        Check(ValueOf(FormatSpeedFigure(a)) <= ValueOf(FormatSpeedFigure(larger)),
-              "FormatSpeedFigure(" + Describe(a) + ") is above the figure of " + Describe(larger));
+        // A larger magnitude never gets a smaller figure, where the rule says so.
+        if (!MayFall(a, larger)) {
+            Check(ValueOf(FormatSpeedFigure(a)) <= ValueOf(FormatSpeedFigure(larger)),
+                  "FormatSpeedFigure(" + Describe(a) + ") is above the figure of " +
+                      Describe(larger));
+        }
     }
     return 0;
 }

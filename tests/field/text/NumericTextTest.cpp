@@ -97,28 +97,31 @@ struct ParseCase
     std::optional<Extended> expected;
 };
 
+// The nearest extended values of the texts, ties to even, worked out with
+// MPFR at 64 bits in the x87 exponent range with subnormals and checked with
+// Python fractions; written in hexadecimal, so no decimal parse makes them.
 const ParseCase kParseCases[] = {
     {"EmptyIsZero", "", 0.0_ext},
     {"BlanksAreZero", "   ", 0.0_ext},
-    {"Integer", "5", 5.0_ext},
-    {"Decimals", "4.55", 4.55_ext},
-    {"NegativeDecimals", "-1234.5", -1234.5_ext},
-    {"PlusSign", "+5", 5.0_ext},
-    {"TrailingSeparator", "5.", 5.0_ext},
-    {"LeadingSeparator", ".5", 0.5_ext},
-    {"NegativeLeadingSeparator", "-.5", -0.5_ext},
-    {"ThousandsSeparatorsRemoved", "1,234,567.5", 1234567.5_ext},
-    {"ThousandsSeparatorsAnywhere", "1,2,3", 123.0_ext},
-    {"BlanksAtTheEnds", "  12.5  ", 12.5_ext},
-    {"ExponentUpper", "1E3", 1000.0_ext},
-    {"ExponentLower", "2.5e-3", 0.0025_ext},
-    {"ExponentPlus", "1e+2", 100.0_ext},
-    {"ExponentWithoutDigits", "7e", 7.0_ext},
-    {"ExponentSignWithoutDigits", "7e-", 7.0_ext},
-    {"ExponentAfterSeparator", "5.e2", 500.0_ext},
-    {"ManyDecimals", "0.1", 0.1_ext},
-    {"NearestIsBelowTheText", "2.675", 2.675_ext},
-    {"LargeExponent", "1e4000", 1e4000_ext},
+    {"Integer", "5", 0x1.4p+2_ext},
+    {"Decimals", "4.55", 0x1.2333333333333334p+2_ext},
+    {"NegativeDecimals", "-1234.5", -0x1.34ap+10_ext},
+    {"PlusSign", "+5", 0x1.4p+2_ext},
+    {"TrailingSeparator", "5.", 0x1.4p+2_ext},
+    {"LeadingSeparator", ".5", 0x1p-1_ext},
+    {"NegativeLeadingSeparator", "-.5", -0x1p-1_ext},
+    {"ThousandsSeparatorsRemoved", "1,234,567.5", 0x1.2d6878p+20_ext},
+    {"ThousandsSeparatorsAnywhere", "1,2,3", 0x1.ecp+6_ext},
+    {"BlanksAtTheEnds", "  12.5  ", 0x1.9p+3_ext},
+    {"ExponentUpper", "1E3", 0x1.f4p+9_ext},
+    {"ExponentLower", "2.5e-3", 0x1.47ae147ae147ae14p-9_ext},
+    {"ExponentPlus", "1e+2", 0x1.9p+6_ext},
+    {"ExponentWithoutDigits", "7e", 0x1.cp+2_ext},
+    {"ExponentSignWithoutDigits", "7e-", 0x1.cp+2_ext},
+    {"ExponentAfterSeparator", "5.e2", 0x1.f4p+8_ext},
+    {"ManyDecimals", "0.1", 0x1.999999999999999ap-4_ext},
+    {"NearestIsBelowTheText", "2.675", 0x1.5666666666666666p+1_ext},
+    {"LargeExponent", "1e4000", 0x1.a3750647fcab18c2p+13287_ext},
     {"Largest", "1.18973149535723176502e4932", ExtendedMax()},
     // Below the midpoint between the largest value and the next power of two.
     {"JustRoundsToLargest", "1.189731495357231765053e4932", ExtendedMax()},
@@ -128,8 +131,13 @@ const ParseCase kParseCases[] = {
     {"HugeExponentOverflows", "1e99999999999999999999", std::nullopt},
     {"UnderflowIsZero", "1e-5000", 0.0_ext},
     {"ZeroWithHugeExponent", "0e99999999999999999999", 0.0_ext},
-    {"LeadingZerosInExponent", "1e0000000000000000000003", 1000.0_ext},
+    {"LeadingZerosInExponent", "1e0000000000000000000003", 0x1.f4p+9_ext},
     {"Subnormal", "3.64519953188247460253e-4951", ExtendedTrueMin()},
+    // Either side of half the smallest subnormal, and a subnormal that keeps 34 bits.
+    {"BelowHalfTheSmallestIsZero", "1.82e-4951", 0.0_ext},
+    {"AboveHalfTheSmallest", "1.83e-4951", ExtendedTrueMin()},
+    {"SubnormalRounded", "1e-4940", 0x1.98c9e3988p-16411_ext},
+    {"SmallestNormal", "3.3621031431120935063e-4932", ExtendedMinNormal()},
     {"OnlySeparator", ".", std::nullopt},
     {"SignAndSeparator", "-.", std::nullopt},
     {"OnlyPlus", "+", std::nullopt},
@@ -181,9 +189,9 @@ TEST_P(NumericTextTest, PointAndCommaBothTypeTheDecimalSeparator)
     // separator, or turned into the decimal separator.
     auto expectedFor = [&](QChar c) -> Extended {
         if (c == s.thousands) {
-            return 15.0_ext;
+            return 0x1.ep+3_ext; // 15
         }
-        return 1.5_ext;
+        return 0x1.8p+0_ext; // 1.5
     };
     ExpectSameValue(NumericText::Parse(QStringLiteral("1.5"), s), expectedFor(u'.'));
     ExpectSameValue(NumericText::Parse(QStringLiteral("1,5"), s), expectedFor(u','));
@@ -368,12 +376,12 @@ TEST(NumericTextLong, MegabyteOfDigits)
     const QString zeros(1'000'000, u'0');
     ExpectSameValue(
         NumericText::Parse(QStringLiteral("1") + zeros + QStringLiteral("e-1000000"), english),
-        1.0_ext);
+        0x1p+0_ext);
     ExpectSameValue(
         NumericText::Parse(QStringLiteral("0.") + zeros + QStringLiteral("1e1000001"), english),
-        1.0_ext);
+        0x1p+0_ext);
     ExpectSameValue(NumericText::Parse(QStringLiteral("0.") + QString(1'000'000, u'9'), english),
-                    1.0_ext);
+                    0x1p+0_ext);
     ExpectSameValue(NumericText::Parse(QStringLiteral("1") + zeros, english), std::nullopt);
     EXPECT_FALSE(NumericText::AcceptsTypedText(QStringLiteral("0.") + zeros, english));
 }
@@ -384,9 +392,9 @@ TEST(NumericTextLong, DigitsFarBeyondTheHalfwayPointDecide)
     // 1 + 2^-64, exactly halfway between 1 and the next extended value.
     const QString halfway =
         QStringLiteral("1.0000000000000000000542101086242752217003726400434970855712890625");
-    ExpectSameValue(NumericText::Parse(halfway, english), 1.0_ext);
+    ExpectSameValue(NumericText::Parse(halfway, english), 0x1p+0_ext);
     const QString justAbove = halfway + QString(30'000, u'0') + u'1';
-    ExpectSameValue(NumericText::Parse(justAbove, english), 0x1.0000000000000002p0_ext);
+    ExpectSameValue(NumericText::Parse(justAbove, english), 0x1.0000000000000002p+0_ext);
 }
 
 TEST(NumericTextLong, ZerosBeforeADroppedTailKeepTheirPlace)
@@ -395,11 +403,12 @@ TEST(NumericTextLong, ZerosBeforeADroppedTailKeepTheirPlace)
     // The nonzero digit lies beyond the digits kept for rounding: it may nudge
     // the value upwards by far less than an ulp, never shift it a decimal.
     ExpectSameValue(
-        NumericText::Parse(QStringLiteral("1.") + QString(11'999, u'0') + u'1', english), 1.0_ext);
+        NumericText::Parse(QStringLiteral("1.") + QString(11'999, u'0') + u'1', english),
+        0x1p+0_ext);
     ExpectSameValue(
         NumericText::Parse(QStringLiteral("2") + QString(12'000, u'0') + QStringLiteral("1E-12001"),
                            english),
-        2.0_ext);
+        0x1p+1_ext);
 }
 
 struct CalculatorTextCase

@@ -1,0 +1,2 @@
+// Must not compile: the text rules have QtCore alone, no QtWidgets.
+#include <QWidget>
