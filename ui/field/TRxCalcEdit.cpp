@@ -276,9 +276,14 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
     const QString incoming = arrival == Arrival::Typed ? mapDecimalKeys(text, separators) : text;
     const auto resulting = [&] { return this->text().replace(start, length, incoming); };
     const auto put = [&] {
-        if (place)
+        if (place) {
             place(incoming);
-        else if (arrival == Arrival::Assisted && incoming.isEmpty())
+            return;
+        }
+        // A tool names its span, which need not be the selection.
+        if (arrival == Arrival::Assisted || !isCaretSpan(start, length))
+            setSelection(static_cast<int>(start), static_cast<int>(length));
+        if (arrival == Arrival::Assisted && incoming.isEmpty())
             del();
         else
             insert(incoming);
@@ -307,8 +312,6 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
             return refuse();
         if (incoming.isEmpty() && length == 0)
             return false;
-        // A tool names its span, which need not be the selection.
-        setSelection(static_cast<int>(start), static_cast<int>(length));
         put();
         return true;
     }
@@ -320,6 +323,13 @@ bool TRxCalcEdit::receiveAtCaret(Arrival arrival, const QString& text)
     if (hasSelectedText())
         return ReceiveText(arrival, text, selectionStart(), selectionLength());
     return ReceiveText(arrival, text, cursorPosition(), 0);
+}
+
+bool TRxCalcEdit::isCaretSpan(qsizetype start, qsizetype length) const
+{
+    if (hasSelectedText())
+        return start == selectionStart() && length == selectionLength();
+    return start == cursorPosition() && length == 0;
 }
 
 bool TRxCalcEdit::refuse()

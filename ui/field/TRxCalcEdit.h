@@ -106,6 +106,8 @@ private:
     void actOnKey(QKeyEvent* event);
     // Typed or Pasted over the selection, or at the caret when none.
     bool receiveAtCaret(Arrival arrival, const QString& text);
+    // Whether start and length are the selection, or the caret when none.
+    bool isCaretSpan(qsizetype start, qsizetype length) const;
     bool refuse();
     void calculatorKey(QKeyEvent* event);
     void passPageKeyOn(const QKeyEvent* event);
