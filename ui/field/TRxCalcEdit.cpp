@@ -259,43 +259,83 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
         break;
     }
     if (event->matches(QKeySequence::Paste)) {
-        pasteText(QGuiApplication::clipboard()->text());
+        receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text());
         return;
     }
     if (insertsText(event)) {
-        typeText(event->text());
+        receiveAtCaret(Arrival::Typed, event->text());
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-void TRxCalcEdit::typeText(const QString& typed)
+bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype start,
+                              qsizetype length, const Placing& place)
 {
     const Separators separators = LocaleSeparators::Current();
-    const QString inserted = mapDecimalKeys(typed, separators);
-    QString resulting = text();
-    if (hasSelectedText())
-        resulting.replace(selectionStart(), selectionLength(), inserted);
-    else
-        resulting.insert(cursorPosition(), inserted);
-    if (NumericText::AcceptsTypedText(resulting, separators))
-        insert(inserted);
-    else
-        SystemBeep::Sound();
+    const QString incoming = arrival == Arrival::Typed ? mapDecimalKeys(text, separators) : text;
+    const auto resulting = [&] { return this->text().replace(start, length, incoming); };
+    const auto put = [&] {
+        if (place) {
+            place(incoming);
+            return;
+        }
+        // A tool names its span, which need not be the selection.
+        if (arrival == Arrival::Assisted || !isCaretSpan(start, length))
+            setSelection(static_cast<int>(start), static_cast<int>(length));
+        if (arrival == Arrival::Assisted && incoming.isEmpty())
+            del();
+        else
+            insert(incoming);
+    };
+    switch (arrival) {
+    case Arrival::Typed:
+        if (!NumericText::AcceptsTypedText(resulting(), separators))
+            return refuse();
+        put();
+        return true;
+    case Arrival::Pasted: {
+        if (incoming.isEmpty() && length == 0)
+            return false;
+        const QString before = this->text();
+        put();
+        if (NumericText::Parse(this->text(), separators))
+            return true;
+        setText(before);
+        selectAll();
+        return refuse();
+    }
+    case Arrival::Assisted:
+        if (!isEnabled() || isReadOnly() || m_calculatorOpen)
+            return refuse();
+        if (!incoming.isEmpty() && !NumericText::Parse(resulting(), separators))
+            return refuse();
+        if (incoming.isEmpty() && length == 0)
+            return false;
+        put();
+        return true;
+    }
+    return false;
 }
 
-void TRxCalcEdit::pasteText(const QString& pasted)
+bool TRxCalcEdit::receiveAtCaret(Arrival arrival, const QString& text)
 {
-    if (pasted.isEmpty() && !hasSelectedText())
-        return;
-    const QString before = text();
-    insert(pasted);
-    if (NumericText::Parse(text(), LocaleSeparators::Current()))
-        return;
-    // Both texts have raised Change(), as a paste and its undoing would.
-    setText(before);
-    selectAll();
+    if (hasSelectedText())
+        return ReceiveText(arrival, text, selectionStart(), selectionLength());
+    return ReceiveText(arrival, text, cursorPosition(), 0);
+}
+
+bool TRxCalcEdit::isCaretSpan(qsizetype start, qsizetype length) const
+{
+    if (hasSelectedText())
+        return start == selectionStart() && length == selectionLength();
+    return start == cursorPosition() && length == 0;
+}
+
+bool TRxCalcEdit::refuse()
+{
     SystemBeep::Sound();
+    return false;
 }
 
 void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -305,9 +345,7 @@ void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     DefaultErrorHandler::Guard([&] {
-        const Separators separators = LocaleSeparators::Current();
-        const QString commit = mapDecimalKeys(event->commitString(), separators);
-        QString resulting = text();
+        // The commit replaces the span the event names, else the selection.
         qsizetype start = cursorPosition();
         qsizetype length = 0;
         if (event->replacementStart() != 0 || event->replacementLength() != 0) {
@@ -317,14 +355,14 @@ void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
             start = selectionStart();
             length = selectionLength();
         }
-        start = std::clamp<qsizetype>(start, 0, resulting.size());
-        resulting.replace(start, length, commit);
-        const bool accepted = NumericText::AcceptsTypedText(resulting, separators);
+        start = std::clamp<qsizetype>(start, 0, text().size());
+        // Refused, the preedit still goes through, without the commit.
         QInputMethodEvent filtered(event->preeditString(), event->attributes());
-        if (accepted)
-            filtered.setCommitString(commit, event->replacementStart(), event->replacementLength());
-        else
-            SystemBeep::Sound();
+        ReceiveText(Arrival::Typed, event->commitString(), start, length,
+                    [&](const QString& commit) {
+                        filtered.setCommitString(commit, event->replacementStart(),
+                                                 event->replacementLength());
+                    });
         QLineEdit::inputMethodEvent(&filtered);
         event->accept();
     });
@@ -386,7 +424,7 @@ void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
         event->accept();
         DefaultErrorHandler::Guard([&] {
             deselect();
-            pasteText(clipboard->text(QClipboard::Selection));
+            receiveAtCaret(Arrival::Pasted, clipboard->text(QClipboard::Selection));
         });
         return;
     }
@@ -400,12 +438,15 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* action : menu->actions()) {
-        // The menu's actions carry no names; the paste action is the one wired to paste().
+        // Qt 6.4 leaves these actions unnamed (later versions call the paste
+        // action "edit-paste"); in any version the paste action is the one
+        // wired to paste(), and that wire is what must be replaced.
         if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste) &&
             !disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
             continue;
         connect(action, &QAction::triggered, this, [this] {
-            DefaultErrorHandler::Guard([this] { pasteText(QGuiApplication::clipboard()->text()); });
+            DefaultErrorHandler::Guard(
+                [this] { receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text()); });
         });
     }
     menu->popup(event->globalPos());

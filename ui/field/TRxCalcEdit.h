@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 
 class QToolButton;
 
@@ -20,7 +21,9 @@ class PopupCalculator;
 // the calculator's display. KeyDown() comes before the field acts on a key.
 // Leaving the field parses its text; a text that does not parse keeps the
 // focus in the field, a rule that LeaveGuard owns and the field asks about on
-// Tab, on the page keys and before its calculator takes the focus.
+// Tab, on the page keys and before its calculator takes the focus. Text that
+// arrives by any route passes ReceiveText(), the one place that takes it or
+// refuses it with a beep.
 class TRxCalcEdit : public QLineEdit
 {
     Q_OBJECT
@@ -48,6 +51,39 @@ public:
     // all its text selected, without rebuilding the text from the held value.
     void KeepFocus();
 
+    // How text reached the field, which decides the rule it must pass and
+    // what a refusal does.
+    enum class Arrival
+    {
+        // Keys and the input method. "." and "," stand for the decimal
+        // separator; the result must be a number in the making with two
+        // decimals at most. Refused, the text stays as it was.
+        Typed,
+        // The clipboard, by key or context menu, and the X selection by the
+        // middle button. Taken as it stands, and taken back when the result
+        // does not parse: the text before comes back all selected, and both
+        // changes raise Change(), as a paste and its undoing would.
+        Pasted,
+        // An assistive tool. The result must parse (deleting is always
+        // open, as to the Delete key); refused, the text stays as it was.
+        // Refused as well while the field cannot be edited or shows its
+        // calculator's display.
+        Assisted,
+    };
+    using Placing = std::function<void(const QString& text)>;
+
+    // The one gate for incoming text: `text`, arriving by `arrival` to replace
+    // `length` characters from `start`, is taken or refused with a beep.
+    // Returns whether the field took it. With "12" and the caret at 2:
+    //   Typed "5"  -> "125"
+    //   Typed "x"  -> beep; "12" and no Change()
+    //   Pasted "x" -> "12x", then "12" again, all selected; beep
+    // A route whose text Qt itself must put in (the input method's commit)
+    // passes `place` to do that once the text is taken; the others leave it
+    // to the field.
+    bool ReceiveText(Arrival arrival, const QString& text, qsizetype start, qsizetype length,
+                     const Placing& place = {});
+
 signals:
     void Change();
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -68,8 +104,11 @@ protected:
 
 private:
     void actOnKey(QKeyEvent* event);
-    void typeText(const QString& typed);
-    void pasteText(const QString& pasted);
+    // Typed or Pasted over the selection, or at the caret when none.
+    bool receiveAtCaret(Arrival arrival, const QString& text);
+    // Whether start and length are the selection, or the caret when none.
+    bool isCaretSpan(qsizetype start, qsizetype length) const;
+    bool refuse();
     void calculatorKey(QKeyEvent* event);
     void passPageKeyOn(const QKeyEvent* event);
     void ensureCalculator();

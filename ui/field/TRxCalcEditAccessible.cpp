@@ -1,8 +1,5 @@
 #include "TRxCalcEditAccessible.h"
 
-#include "LocaleSeparators.h"
-#include "NumericText.h"
-#include "SystemBeep.h"
 #include "TRxCalcEdit.h"
 #include "TextBoundaries.h"
 
@@ -232,29 +229,11 @@ void TRxCalcEditAccessible::insertText(int offset, const QString& text)
 
 void TRxCalcEditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    const QString before = content();
-    const int length = static_cast<int>(before.size());
+    const int length = characterCount();
     startOffset = std::clamp(resolve(startOffset), 0, length);
     endOffset = std::clamp(resolve(endOffset), startOffset, length);
-    if (!editable()) {
-        SystemBeep::Sound();
-        return;
-    }
-    if (!text.isEmpty()) {
-        QString resulting = before;
-        resulting.replace(startOffset, endOffset - startOffset, text);
-        if (!NumericText::Parse(resulting, LocaleSeparators::Current())) {
-            SystemBeep::Sound();
-            return;
-        }
-    }
-    if (startOffset == endOffset && text.isEmpty())
-        return;
-    field()->setSelection(startOffset, endOffset - startOffset);
-    if (text.isEmpty())
-        field()->del();
-    else
-        field()->insert(text);
+    field()->ReceiveText(TRxCalcEdit::Arrival::Assisted, text, startOffset,
+                         endOffset - startOffset);
 }
 
 TRxCalcEdit* TRxCalcEditAccessible::field() const
@@ -275,11 +254,6 @@ int TRxCalcEditAccessible::resolve(int offset) const
     if (offset == -1)
         return characterCount();
     return offset;
-}
-
-bool TRxCalcEditAccessible::editable() const
-{
-    return field()->isEnabled() && !field()->isReadOnly() && !field()->IsCalculatorOpen();
 }
 
 } // namespace ruvello

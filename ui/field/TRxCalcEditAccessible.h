@@ -61,7 +61,6 @@ private:
     TRxCalcEdit* field() const;
     QString content() const;
     int resolve(int offset) const;
-    bool editable() const;
 };
 
 } // namespace ruvello

@@ -1,0 +1,121 @@
+#include "FieldFixture.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+
+using namespace ruvello::literals;
+
+namespace {
+
+using fieldtests::PrintTo;
+
+// One way for text to reach the field, with the caret where it stands.
+struct Route
+{
+    const char* name;
+    void (*deliver)(ruvello::TRxCalcEdit* field, const QString& text);
+    bool needsSelection = false; // the X selection, which only an X server has
+};
+
+void keys(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QTest::keyClicks(field, text);
+}
+
+void inputMethod(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
+}
+
+void ctrlV(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+void contextMenu(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().contains(QStringLiteral("Paste")))
+            paste = action;
+    }
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+}
+
+void middleClick(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    // Past the end of the short text, clear of the calculator's button.
+    QTest::mouseClick(field, Qt::MiddleButton, {},
+                      QPoint(field->width() - 40, field->height() / 2));
+}
+
+void assistiveTool(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->insertText(-2, text); // at the caret
+}
+
+class Arriving : public FieldFixture, public ::testing::WithParamInterface<Route>
+{
+protected:
+    // "12" with the caret at its end, and nothing recorded yet.
+    void SetUp() override
+    {
+        FieldFixture::SetUp();
+        if (GetParam().needsSelection && !QGuiApplication::clipboard()->supportsSelection())
+            GTEST_SKIP() << "no X selection on " << QGuiApplication::platformName().toStdString();
+        enter(field);
+        type(QStringLiteral("12"));
+        ASSERT_EQ(field->text(), "12");
+        ASSERT_EQ(field->cursorPosition(), 2);
+        events.clear();
+    }
+
+    void deliver(const QString& text) { GetParam().deliver(field, text); }
+};
+
+// Whichever way a digit comes, it lands at the caret and is reported once.
+TEST_P(Arriving, DigitIsTakenAtTheCaret)
+{
+    deliver(QStringLiteral("5"));
+    EXPECT_EQ(field->text(), "125");
+    EXPECT_EQ(events.filter("Change"), QStringList({"Change field 125"}));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(field->Value(), 125.0_ext);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Whichever way a letter comes, the field beeps once and keeps its number.
+TEST_P(Arriving, LetterIsRefusedWithOneBeep)
+{
+    deliver(QStringLiteral("x"));
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(field->Value(), 12.0_ext);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, Arriving,
+                         ::testing::Values(Route{"Keys", keys}, Route{"InputMethod", inputMethod},
+                                           Route{"CtrlV", ctrlV}, Route{"ContextMenu", contextMenu},
+                                           Route{"MiddleClick", middleClick, true},
+                                           Route{"AssistiveTool", assistiveTool}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
