@@ -61,7 +61,7 @@ for arch in "${architectures[@]}"; do
     # The libraries come from shlibs; MPFR backs the number type off x86.
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libmpfr6; do
-        names_library() { grep -qE "(^|, )$library( |,|$)" <<<"$depends"; }
+        names_library() { tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$library"; }
         check "$arch: Depends names $library" names_library
     done
     echo "-- $arch: $((SECONDS - started)) s"
