@@ -79,8 +79,11 @@ int main(int argc, char** argv)
         if (!size.isValid())
             return fail(QString::fromLocal8Bit(argv[i]) + QStringLiteral(": not WIDTHxHEIGHT"));
 
-        // Where the SVG draws nothing the PNG stays transparent.
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        // Where the SVG draws nothing the PNG stays transparent. Drawn at 16
+        // bits a channel and rounded to 8 once at the end: at 8 bits the
+        // gradients and translucent fills came out 1/255 apart in a few dozen
+        // pixels between x86's and ARM's Qt, whose blending rounds differently.
+        QImage image(size, QImage::Format_RGBA64_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);

@@ -53,7 +53,10 @@ endif()
 
 # Beside the scalable icon, the house drawn at each fixed size: a PNG whose
 # header (width and height, big-endian, at bytes 16 and 20) names that size.
-foreach(size IN ITEMS 16 24 32 48 64 128 256)
+if(NOT ICON_SIZES)
+    fail("no icon sizes given (-DICON_SIZES)")
+endif()
+foreach(size IN LISTS ICON_SIZES)
     set(png "${prefix}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
     if(NOT EXISTS "${png}")
         fail("not installed: ${png}")

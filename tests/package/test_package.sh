@@ -65,7 +65,10 @@ for file in "applications/$app_id.desktop" "metainfo/$app_id.metainfo.xml" \
     doc/ruvello/copyright doc/ruvello/changelog.gz; do
     check "installed: /usr/share/$file" test -s "$share/$file"
 done
-for size in 16 24 32 48 64 128 256; do
+# Every size the build draws, window icon and theme-only, from their one list.
+icon_sizes=$(sed -n 's/^\(window\|theme-only\) //p' resources/icon-sizes.txt)
+check "the icon sizes are listed" test -n "$icon_sizes"
+for size in $icon_sizes; do
     png="$share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     check "installed: the icon as a ${size} x ${size} PNG" /usr/bin/python3 -c '
 import struct, sys

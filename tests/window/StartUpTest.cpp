@@ -1,4 +1,5 @@
 #include "FigureLabel.h"
+#include "IconSizes.h"
 #include "TApplication.h"
 #include "TRxCalcEdit.h"
 #include "WindowFixture.h"
@@ -113,7 +114,11 @@ TEST(Icon, EveryWindowTheApplicationCreatesCarriesTheHouseAtEachSize)
 {
     auto* application = qobject_cast<TApplication*>(QApplication::instance());
     ASSERT_NE(application, nullptr);
-    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    // The build's list, not the program's: the program must carry each size.
+    QList<QSize> sizes;
+    for (int size : WindowIconSizes)
+        sizes.append(QSize(size, size));
+    ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(application->Icon().availableSizes(), sizes);
     // Set on the window itself, so a window that has none of its own does not
     // fall back on the application's while its X window is made.

@@ -2,6 +2,7 @@
 
 #include "DefaultErrorHandler.h"
 #include "DesignFonts.h"
+#include "IconSizes.h"
 #include "LeaveGuard.h"
 #include "LocaleSeparators.h"
 #include "Pictures.h"
@@ -26,12 +27,11 @@ char** programArguments(char* programName)
 }
 
 // The house for title bars and task switchers, drawn from SVG at build time.
-// The installed icon theme has a 256 px one too; in the window icon it would
-// cost ~0.4 MiB and a 256 KiB X property at every start.
+// The installed icon theme has larger ones too (resources/icon-sizes.txt).
 QIcon houseIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
+    for (int size : WindowIconSizes)
         AddPicture(icon, QStringLiteral(":/ruvello/house-%1.png").arg(size));
     return icon;
 }
