@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""Where the windows open, what a press does while a calculator is open, and
+what minimising the About box does: on a bare X server and under openbox.
+
+    test_windows_and_popups.py --program build/release/ui/ruvello [WindowsAndPopupsTest.test_...]
+Each test runs in a process of its own (AT-SPI binds a process to one bus).
+"""
+
+import shutil
+import time
+import unittest
+
+import realwindow
+from realwindow import Session, wait_until
+
+PROGRAM = None
+OPENBOX = ["openbox", "--sm-disable"]
+
+
+class WindowsAndPopupsTest(unittest.TestCase):
+
+    def start(self, window_manager=None, screen="1024x768", program_env=None, accessible=True):
+        if window_manager and not shutil.which(window_manager[0]):
+            self.skipTest(f"not installed: {window_manager[0]}")
+        try:
+            session = Session(PROGRAM, screen=screen, window_manager=window_manager,
+                              program_env=program_env).__enter__()
+        except realwindow.MissingTool as missing:
+            self.skipTest(str(missing))
+        self.addCleanup(session.close)
+        self.session = session
+        self.window = session.wait_for_window("Ruvello")
+        if accessible:
+            session.focus(self.window)
+            session.application()
+        return session
+
+    def assertReads(self, expected, read=Session.text):
+        for name, value in expected.items():
+            with self.subTest(name):
+                obj = self.session.named(name)
+                self.assertEqual(wait_until(lambda: read(obj), value), value)
+
+    def pageShowing(self):
+        import pyatspi
+        return self.session.find("Size - Scale", pyatspi.ROLE_PAGE_TAB).parent.name
+
+    def calculatorShowing(self):
+        """Whether some field's calculator is open: a popup of the program is
+        mapped (popups bypass the window manager, so they are the root's own)."""
+        from Xlib import X, error
+        s = self.session
+        for window in s.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                pid = window.get_full_property(s._atom("_NET_WM_PID"), X.AnyPropertyType)
+            except error.BadWindow:
+                continue
+            if (attributes.map_state == X.IsViewable and attributes.override_redirect
+                    and pid and pid.value[0] == s.process.pid):
+                return True
+        return False
+
+    def clickAt(self, x, y):
+        self.session._xdotool("mousemove", str(x), str(y), "click", "1")
+
+    def extents(self, obj):
+        import pyatspi
+        return obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    # -- a press while a calculator is open ---------------------------------
+
+    def pressClosingCalculator(self, window_manager):
+        """Z's calculator open with 77 typed; then one press elsewhere. Each
+        press cancels the calculator (Z shows 4.55 again, nothing converted)
+        and acts on what it hit, as it would with no calculator open."""
+        s = self.start(window_manager)
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("1000")
+        self.assertReads({"Z size": "4.55"})
+        z_button = s.named("Z size").getChildAtIndex(0)
+        self.assertEqual(z_button.name, "Calculator")
+
+        def n_field():
+            # The visible text part, left of the field's own calculator button.
+            box = self.extents(s.named("N size"))
+            self.clickAt(box.x + 8, box.y + box.height // 2)
+
+        def g_button():
+            s.click(s.named("G size").getChildAtIndex(0))
+
+        def speed_tab():
+            s.click(s.find("Speed - Scale", pyatspi.ROLE_PAGE_TAB))
+
+        for route, press, expect in (
+                ("the N field takes the focus", n_field,
+                 lambda: self.assertEqual(wait_until(s.focused, "N size"), "N size")),
+                ("G's calculator opens", g_button,
+                 lambda: (self.assertEqual(wait_until(self.calculatorShowing, True), True),
+                          self.assertEqual(wait_until(s.focused, "G size"), "G size"))),
+                ("the speed page comes to the front", speed_tab,
+                 lambda: self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"),
+                                          "Speed - Scale"))):
+            with self.subTest(route):
+                s.click(z_button)
+                self.assertEqual(wait_until(self.calculatorShowing, True), True)
+                s.type("77")
+                self.assertReads({"Z size": "77"})
+                press()
+                expect()
+                self.assertReads({"Z size": "4.55", "Original size": "1000", "N size": "6.25"})
+                if self.calculatorShowing():
+                    s.key("Escape")
+                    self.assertEqual(wait_until(self.calculatorShowing, False), False)
+
+    def test_press_closing_calculator_acts_on_control_under_it(self):
+        self.pressClosingCalculator(window_manager=None)
+
+    def test_press_closing_calculator_acts_on_control_under_it_with_openbox(self):
+        self.pressClosingCalculator(window_manager=OPENBOX)
+
+
+def use_program(program):
+    global PROGRAM
+    PROGRAM = program
+
+
+if __name__ == "__main__":
+    realwindow.run_tests(__file__, __doc__.splitlines()[0], (WindowsAndPopupsTest,), use_program)
