@@ -120,6 +120,29 @@ class WindowsAndPopupsTest(unittest.TestCase):
     def test_press_closing_calculator_acts_on_control_under_it_with_openbox(self):
         self.pressClosingCalculator(window_manager=OPENBOX)
 
+    # -- where the main window opens ------------------------------------------
+
+    def test_main_window_opens_inside_the_screen(self):
+        """At its designed place (354, 207) where it fits; moved just enough
+        where it would run off the screen. Sizes are physical pixels: the
+        window is 353 x 298 at 100 %, 706 x 596 at 200 %."""
+        for screen, scale, expected in (
+                ("1024x768", "1", (354, 207, 353, 298)),
+                ("1280x1024", "2", (1280 - 706, 414, 706, 596)),
+                ("640x480", "1", (640 - 353, 480 - 298, 353, 298)),
+                ("1600x1200", "2", (708, 414, 706, 596))):
+            with self.subTest(screen=screen, scale=scale):
+                s = self.start(screen=screen, program_env={"QT_SCALE_FACTOR": scale},
+                               accessible=False)
+                geometry = wait_until(lambda: self.rootGeometry(self.window), expected)
+                self.assertEqual(geometry, expected)
+                s.close()
+
+    def rootGeometry(self, window):
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.session.x.screen().root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+
 
 def use_program(program):
     global PROGRAM

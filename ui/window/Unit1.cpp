@@ -9,12 +9,15 @@
 #include "TTabSheet.h"
 #include "Unit2.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 namespace ruvello {
 
@@ -98,6 +101,17 @@ const std::array<SpeedRow, 7> kSpeedRows{{
 }};
 
 constexpr int kFigureRightEdge = 266;
+
+// window moved just enough to lie inside available, or to its top left
+// corner where it is larger: (354, 207, 353 x 298) in 640 x 512 -> (287, 207).
+QPoint insideOf(const QRect& window, const QRect& available)
+{
+    const int x = std::clamp(window.left(), available.left(),
+                             std::max(available.left(), available.right() + 1 - window.width()));
+    const int y = std::clamp(window.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - window.height()));
+    return {x, y};
+}
 
 } // namespace
 
@@ -263,6 +277,19 @@ void TForm1::origedChange()
 void TForm1::SpeedButton1Click()
 {
     AboutBox->exec();
+}
+
+void TForm1::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        const QRect designed(pos(), size());
+        const QScreen* screen = QGuiApplication::screenAt(designed.center());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr)
+            move(insideOf(designed, screen->availableGeometry()));
+    }
+    QWidget::setVisible(visible);
 }
 
 } // namespace ruvello

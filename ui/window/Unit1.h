@@ -112,6 +112,10 @@ public:
     // Shows the About box modally.
     void SpeedButton1Click();
 
+    // Opens at the designed place, moved just enough to lie inside the
+    // available area of its screen where it would not.
+    void setVisible(bool visible) override;
+
 private:
     void BuildSizePage();
     void BuildSpeedPage();
