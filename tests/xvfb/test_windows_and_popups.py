@@ -143,6 +143,35 @@ class WindowsAndPopupsTest(unittest.TestCase):
         origin = window.translate_coords(self.session.x.screen().root, 0, 0)
         return (-origin.x, -origin.y, geometry.width, geometry.height)
 
+    # -- the About box ---------------------------------------------------------
+
+    def test_about_box_is_not_minimised_alone(self):
+        """Minimising the About box either is refused or takes the main
+        window with it; either way restoring the program brings the box back."""
+        from Xlib import X
+        s = self.start(OPENBOX)
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("F1")
+        box = s.wait_for_window("Info", timeout=10)
+        s._xdotool("windowminimize", str(box.id))
+        time.sleep(1.0)  # the window manager's answer comes when it comes
+
+        def mapped(window):
+            return window.get_attributes().map_state == X.IsViewable
+
+        box_mapped, main_mapped = mapped(box), mapped(self.window)
+        self.assertTrue(box_mapped or not main_mapped,
+                        "the About box vanished while the main window stayed")
+        if not box_mapped:
+            s._xdotool("windowactivate", "--sync", str(self.window.id))
+            self.assertEqual(wait_until(lambda: mapped(box), True), True,
+                             "restoring the program did not bring the About box back")
+        s.focus(box)
+        s.key("Return")
+        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                         ["Ruvello"])
+        self.assertIsNone(s.process.poll())
+
 
 def use_program(program):
     global PROGRAM

@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 
 namespace ruvello {
@@ -276,7 +277,16 @@ void TForm1::origedChange()
 
 void TForm1::SpeedButton1Click()
 {
+    // The box belongs to this window while it is open, so that a window
+    // manager minimises the two together: the box alone out of sight would
+    // leave this one waiting for it. Its window exists only once asked for.
+    AboutBox->winId();
+    QWindow* box = AboutBox->windowHandle();
+    box->setTransientParent(windowHandle());
     AboutBox->exec();
+    // Closed, it is no part of this window: the activation comes back here
+    // as it did before the box was opened.
+    box->setTransientParent(nullptr);
 }
 
 void TForm1::setVisible(bool visible)
