@@ -120,6 +120,35 @@ class WindowsAndPopupsTest(unittest.TestCase):
     def test_press_closing_calculator_acts_on_control_under_it_with_openbox(self):
         self.pressClosingCalculator(window_manager=OPENBOX)
 
+    def test_press_closing_calculator_is_refused_by_a_field_that_must_keep_the_focus(self):
+        """The press goes on as any press would: out of a field whose text
+        does not parse it is refused with one box, and the focus stays."""
+        s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("1e5")
+        s.key("Home", "Delete")
+        self.assertReads({"Original size": "e5"})
+        s.key("alt+Down")
+        self.assertEqual(wait_until(self.calculatorShowing, True), True)
+        s.type("77")
+        self.assertReads({"Original size": "77"})
+        box = self.extents(s.named("N size"))
+        self.clickAt(box.x + 8, box.y + box.height // 2)
+
+        error = s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10)
+        alert = s.find("Ruvello", pyatspi.ROLE_ALERT)
+        s.find("'e5' ist kein gültiger Gleitkommawert.", pyatspi.ROLE_LABEL, within=alert)
+        self.assertEqual(len(s.windows()), 2, "more than one box")
+        s.focus(error)
+        s.key("Return")
+        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                         ["Ruvello"])
+        s.focus(self.window)
+        self.assertEqual(wait_until(s.focused, "Original size"), "Original size")
+        self.assertFalse(self.calculatorShowing())
+        self.assertReads({"Original size": "e5", "N size": ""})
+
     # -- where the main window opens ------------------------------------------
 
     def test_main_window_opens_inside_the_screen(self):
