@@ -102,10 +102,9 @@ void PopupCalculator::PopUp(QWidget* anchor, Extended startValue)
                                     : QRect(anchorRect.bottomLeft(), size()));
     m_passedOnTo = nullptr;
     show();
-    // Installed once: the window lives as long as we do.
-    if (QWindow* window = windowHandle(); window != nullptr && !m_watchingWindow) {
+    if (QWindow* window = windowHandle(); window != m_watchedWindow) {
         window->installEventFilter(this);
-        m_watchingWindow = true;
+        m_watchedWindow = window;
     }
     emit displayChanged(Display());
 }
@@ -218,12 +217,12 @@ bool PopupCalculator::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// Under X a press outside a popup still comes to the popup's own window, and
-// Qt neither closes the popup for it nor hands it on. Everywhere else it
-// arrives at the window it hit, which closes us and gives it to the control
-// under it (unless WA_NoMouseReplay). Here the same: a press outside closes
-// the calculator, which cancels, and then acts on what it hit as it would
-// with no calculator open; the leave rule still has its say.
+// Under X a press outside a popup comes to the popup's own window, and Qt
+// closes the popup but does not hand the press on. Elsewhere it arrives at
+// the window it hit, where Qt closes us and replays it on the control under
+// it (unless WA_NoMouseReplay). Here the same: a press outside closes the
+// calculator, which cancels, and then acts on what it hit as it would with
+// no calculator open; the leave rule still has its say.
 bool PopupCalculator::closeAndPassOn(QMouseEvent* event)
 {
     const QPointF global = event->globalPosition();

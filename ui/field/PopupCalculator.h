@@ -17,6 +17,7 @@ namespace ruvello {
 // its own: the field shows Display() while the popup is open. Qt sends keys
 // to the active popup; the popup hands them back through keyPressed() so the
 // field raises its key-down event first and then passes them on to TypeKey().
+// A press outside closes it, which cancels, and then acts on what it hit.
 class PopupCalculator : public QFrame
 {
     Q_OBJECT
@@ -75,7 +76,7 @@ private:
     // Where the rest of a press that closed us goes: its window, which X
     // keeps sending to us until the buttons are up.
     QPointer<QWindow> m_passedOnTo;
-    bool m_watchingWindow = false;
+    QPointer<QWindow> m_watchedWindow; // our own, whose mouse events we see first
 };
 
 } // namespace ruvello
