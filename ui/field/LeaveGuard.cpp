@@ -51,6 +51,13 @@ QWidget* focusTakerOf(QWidget* target, const QEvent* event)
 
 } // namespace
 
+LeaveGuard::~LeaveGuard()
+{
+    // Leaving the application sends it an event, which its notify() hands
+    // to this guard: it must still be whole then, not a bare QObject.
+    setParent(nullptr);
+}
+
 void LeaveGuard::InstallOn(QCoreApplication* application)
 {
     setParent(application);

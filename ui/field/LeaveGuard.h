@@ -37,6 +37,9 @@ class LeaveGuard : public QObject
     Q_OBJECT
 
 public:
+    LeaveGuard() = default;
+    ~LeaveGuard() override;
+
     // Makes this the guard of application, as a child of it.
     void InstallOn(QCoreApplication* application);
 
