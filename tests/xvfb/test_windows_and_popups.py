@@ -7,7 +7,6 @@ Each test runs in a process of its own (AT-SPI binds a process to one bus).
 """
 
 import shutil
-import time
 import unittest
 
 import realwindow
@@ -183,16 +182,19 @@ class WindowsAndPopupsTest(unittest.TestCase):
         s.key("F1")
         box = s.wait_for_window("Info", timeout=10)
         s._xdotool("windowminimize", str(box.id))
-        time.sleep(1.0)  # the window manager's answer comes when it comes
 
         def mapped(window):
             return window.get_attributes().map_state == X.IsViewable
 
-        box_mapped, main_mapped = mapped(box), mapped(self.window)
-        self.assertTrue(box_mapped or not main_mapped,
-                        "the About box vanished while the main window stayed")
+        # The window manager answers when it answers: a box still up after
+        # two seconds was not minimised; one that went must take the main
+        # window with it.
+        box_mapped = wait_until(lambda: mapped(box), False, timeout=2.0)
         if not box_mapped:
-            s._xdotool("windowactivate", "--sync", str(self.window.id))
+            self.assertEqual(wait_until(lambda: mapped(self.window), False), False,
+                             "the About box vanished while the main window stayed")
+        if not box_mapped:
+            s._xdotool("windowactivate", str(self.window.id))
             self.assertEqual(wait_until(lambda: mapped(box), True), True,
                              "restoring the program did not bring the About box back")
         s.focus(box)
