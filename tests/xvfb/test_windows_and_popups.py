@@ -166,6 +166,29 @@ class WindowsAndPopupsTest(unittest.TestCase):
                 self.assertEqual(geometry, expected)
                 s.close()
 
+    def test_main_window_frame_opens_inside_the_screen_under_openbox(self):
+        """With a window manager the frame counts: at 200 % on 1280 x 1024 the
+        frame (706 x 596 and openbox's border and title) lies inside the
+        screen, moved at most a pixel further than it needs (Qt and openbox
+        count the frame's border one pixel apart)."""
+        s = self.start(OPENBOX, screen="1280x1024", program_env={"QT_SCALE_FACTOR": "2"},
+                       accessible=False)
+
+        def frame():
+            window = self.window
+            while window.query_tree().parent.id != s.x.screen().root.id:
+                window = window.query_tree().parent
+            g = window.get_geometry()
+            return (g.x, g.y, g.x + g.width + 2 * g.border_width,
+                    g.y + g.height + 2 * g.border_width)
+
+        def settled():
+            left, top, right, bottom = frame()
+            return 1278 <= right <= 1280 and 1022 <= bottom <= 1024
+
+        self.assertTrue(wait_until(settled, True), f"frame at {frame()} on 1280 x 1024")
+        self.assertEqual(self.rootGeometry(self.window)[2:], (706, 596))
+
     def rootGeometry(self, window):
         geometry = window.get_geometry()
         origin = window.translate_coords(self.session.x.screen().root, 0, 0)

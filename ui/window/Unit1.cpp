@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
@@ -292,14 +293,32 @@ void TForm1::SpeedButton1Click()
 void TForm1::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        const QRect designed(pos(), size());
-        const QScreen* screen = QGuiApplication::screenAt(designed.center());
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        if (screen != nullptr)
-            move(insideOf(designed, screen->availableGeometry()));
+        move(insideOf(QRect(pos(), size()), availableArea()));
+        m_frameToFit = true;
     }
     QWidget::setVisible(visible);
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager frames the window once it is shown, and moves it to
+    // make room for the frame: then the frame is kept inside as well.
+    const QRect frame = frameGeometry();
+    if (!m_frameToFit || frame == geometry())
+        return;
+    m_frameToFit = false;
+    const QPoint inside = insideOf(frame, availableArea());
+    if (inside != frame.topLeft())
+        move(inside);
+}
+
+QRect TForm1::availableArea() const
+{
+    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : frameGeometry();
 }
 
 } // namespace ruvello
