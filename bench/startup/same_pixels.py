@@ -3,7 +3,8 @@
 
 Starts each program in turn on one private Xvfb display and grabs, from the
 X server, what it shows: the size page as it first appears, the speed page
-(Ctrl+Tab) and the About box (its "Info" button). Prints, per view, whether
+(Ctrl+Tab), the About box (its "Info" button) and the prototype field's
+calculator (Alt+Down). Prints, per view, whether
 the two are equal pixel for pixel and, if not, how many pixels differ and
 where; writes each grab as a PNG into --out for a look.
 
@@ -58,6 +59,15 @@ def find_window(name, env, timeout=20):
     return int(ids[0])
 
 
+def find_popup(disp):
+    """The one mapped popup: popups bypass the window manager's frames."""
+    for window in disp.screen().root.query_tree().children:
+        attributes = window.get_attributes()
+        if attributes.map_state == X.IsViewable and attributes.override_redirect:
+            return window.id
+    raise RuntimeError("no popup shown")
+
+
 def grab(disp, window_id):
     window = disp.create_resource_object("window", window_id)
     geometry = window.get_geometry()
@@ -85,6 +95,11 @@ def views_of(program, env, disp):
         subprocess.run(["xdotool", "mousemove", "--window", str(main), "248",
                         str(256 + 24 + page_top), "click", "1"], env=env, check=True)
         views["About box"] = grab(disp, find_window("^Info$", env))
+        # The prototype field's calculator, a popup of its own.
+        subprocess.run(["xdotool", "key", "Return", "ctrl+shift+Tab", "Tab", "alt+Down"],
+                       env=env, check=True)
+        time.sleep(0.7)
+        views["calculator"] = grab(disp, find_popup(disp))
         return views
     finally:
         process.terminate()

@@ -120,9 +120,13 @@ def _reap_orphans(timeout=3.0):
 class Session:
     """One private X server with its own buses, and the program running in it."""
 
-    def __init__(self, program, locale="en_US.UTF-8"):
+    def __init__(self, program, locale="en_US.UTF-8", screen="1024x768", window_manager=None,
+                 program_env=None):
         self.program = program
         self.locale = locale
+        self.screen = screen  # WIDTHxHEIGHT in pixels
+        self.window_manager = window_manager  # e.g. ["openbox"]; None: bare X
+        self.program_env = program_env or {}
         self._children = []  # (name, Popen), stopped in reverse order
         self._dir = None
         self.display = None
@@ -156,6 +160,8 @@ class Session:
         """Starts what the program runs in, then the program."""
         self._start_x()
         self._start_buses()
+        if self.window_manager:
+            self._start_window_manager()
         self._start_program()
 
     def __exit__(self, *exc):
@@ -227,7 +233,7 @@ class Session:
         read_end, write_end = os.pipe()
         try:
             self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-screen", "0", "1024x768x24", "-nocursor"],
+                                 "-screen", "0", self.screen + "x24", "-nocursor"],
                         env=dict(os.environ), pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
@@ -271,17 +277,37 @@ class Session:
         env.update(QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_XCB_GL_INTEGRATION="none",
                    LANG=self.locale, LC_ALL=self.locale)
+        env.update(self.program_env)
         self.process = self._spawn("program", [self.program], env=env)
+
+    def _start_window_manager(self):
+        """Starts the window manager and waits until it manages the screen."""
+        from Xlib import X
+        self._spawn("wm", self.window_manager, env=self.env)
+        check = self._atom("_NET_SUPPORTING_WM_CHECK")
+        deadline = time.monotonic() + START_TIMEOUT
+        while self.x.screen().root.get_full_property(check, X.AnyPropertyType) is None:
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"{self.window_manager[0]} did not start\n{self.log('wm')}")
+            time.sleep(POLL_INTERVAL)
 
     # -- X windows ---------------------------------------------------------
 
-    def windows(self):
-        """The program's mapped top-level windows as {window: title}.
+    def top_levels(self):
+        """The clients' top-level windows: the root's children on a bare X
+        server, the window manager's client list under one."""
+        from Xlib import X
+        root = self.x.screen().root
+        if not self.window_manager:
+            return root.query_tree().children
+        clients = root.get_full_property(self._atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+        return [self.x.create_resource_object("window", id) for id in (clients.value if clients else [])]
 
-        There is no window manager, so top-level windows are the root's children."""
+    def windows(self):
+        """The program's mapped top-level windows as {window: title}."""
         from Xlib import X, error
         found = {}
-        for window in self.x.screen().root.query_tree().children:
+        for window in self.top_levels():
             try:
                 if window.get_attributes().map_state != X.IsViewable:
                     continue

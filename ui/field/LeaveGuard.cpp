@@ -18,15 +18,6 @@ namespace ruvello {
 
 namespace {
 
-// A refusal has been reported and its message box has not come up yet.
-bool g_reporting = false;
-// A field is taking the focus back: the field it takes it from has nothing to say.
-bool g_keeping = false;
-// A focus moved from code is to be taken back once the current event is over.
-bool g_reclaimPending = false;
-// The rest of a refused press (its moves and release) goes nowhere either.
-bool g_swallowingPointer = false;
-
 // The widget a press on target gives the focus to, as QApplication does it:
 // the first enabled widget up from target that takes the focus on a click.
 QWidget* widgetFocusedByClick(QWidget* target)
@@ -58,25 +49,39 @@ QWidget* focusTakerOf(QWidget* target, const QEvent* event)
     }
 }
 
-void endReport()
-{
-    g_reporting = false;
-}
-
-void keep(TRxCalcEdit* field)
-{
-    const QScopedValueRollback keeping(g_keeping, true);
-    field->KeepFocus();
-}
-
 } // namespace
+
+LeaveGuard::~LeaveGuard()
+{
+    // Leaving the application sends it an event, which its notify() hands
+    // to this guard: it must still be whole then, not a bare QObject.
+    setParent(nullptr);
+}
+
+void LeaveGuard::InstallOn(QCoreApplication* application)
+{
+    setParent(application);
+}
+
+LeaveGuard& LeaveGuard::Of(const QWidget* field)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    auto* guard = application == nullptr
+                      ? nullptr
+                      : application->findChild<LeaveGuard*>(QString(), Qt::FindDirectChildrenOnly);
+    if (guard == nullptr || !guard->m_hooked)
+        qFatal("%s is shown under an application object without a LeaveGuard that its notify()"
+               " asks first: a click would leave a field whose text does not parse",
+               qPrintable(field->objectName()));
+    return *guard;
+}
 
 bool LeaveGuard::MayLeave(TRxCalcEdit* field)
 {
     // A window that is closing has nothing to keep.
     if (field->TextParses() || !field->window()->isVisible())
         return true;
-    if (!g_reporting)
+    if (!m_reporting)
         Refuse(field);
     return false;
 }
@@ -91,39 +96,40 @@ bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
 {
     // Widgets only: the window's own handling of the release must run, or it
     // would keep sending moves to the widget the refused press was aimed at.
+    m_hooked = true;
     if (!receiver->isWidgetType())
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
-        if (!g_swallowingPointer)
+        if (!m_swallowingPointer)
             return false;
         if (type == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            g_swallowingPointer = false;
+            m_swallowingPointer = false;
         return true;
     }
     QWidget* taker = focusTakerOf(static_cast<QWidget*>(receiver), event);
     if (taker == nullptr || MayFocus(taker))
         return false;
-    g_swallowingPointer = type != QEvent::Wheel;
+    m_swallowingPointer = type != QEvent::Wheel;
     return true;
 }
 
 void LeaveGuard::Reclaim(TRxCalcEdit* field)
 {
-    if (g_keeping || g_reclaimPending || field->TextParses() || !field->window()->isVisible())
+    if (m_keeping || m_reclaimPending || field->TextParses() || !field->window()->isVisible())
         return;
     // Taken back after the event: inside it Qt is still handing the focus on.
-    g_reclaimPending = true;
+    m_reclaimPending = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [kept = QPointer<TRxCalcEdit>(field)] {
-            g_reclaimPending = false;
+        this,
+        [this, kept = QPointer<TRxCalcEdit>(field)] {
+            m_reclaimPending = false;
             if (!kept || kept->TextParses() || !kept->window()->isVisible())
                 return;
             // A box already on its way says all there is to say.
-            if (g_reporting)
-                keep(kept);
+            if (m_reporting)
+                Keep(kept);
             else
                 Refuse(kept);
         },
@@ -132,13 +138,20 @@ void LeaveGuard::Reclaim(TRxCalcEdit* field)
 
 void LeaveGuard::Refuse(TRxCalcEdit* field)
 {
-    g_reporting = true;
-    keep(field);
+    m_reporting = true;
+    Keep(field);
     const QString text = NumericText::Normalise(field->text(), LocaleSeparators::Current());
     DefaultErrorHandler::Report(std::make_exception_ptr(ConvertError(text.toStdString())));
     // The application shows the box once this event is over; until then a
     // second attempt, or one the box itself causes, has nothing to add.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), endReport, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_reporting = false; }, Qt::QueuedConnection);
+}
+
+void LeaveGuard::Keep(TRxCalcEdit* field)
+{
+    const QScopedValueRollback keeping(m_keeping, true);
+    field->KeepFocus();
 }
 
 } // namespace ruvello

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
+
+class QCoreApplication;
 class QEvent;
-class QObject;
 class QWidget;
 
 namespace ruvello {
@@ -25,27 +27,51 @@ class TRxCalcEdit;
 // back once, after the event that moved it (Reclaim). While one refusal is
 // being reported further attempts do nothing, so neither the box nor a second
 // such field can start another.
-class LeaveGuard
+//
+// The application object installs one and calls Intercepts from its
+// notify(); a field finds it with Of(). A field shown under an application
+// without one, or whose notify() never asks it, would let clicks leave
+// freely, so Of() stops the program with a message instead.
+class LeaveGuard : public QObject
 {
+    Q_OBJECT
+
 public:
+    LeaveGuard() = default;
+    ~LeaveGuard() override;
+
+    // Makes this the guard of application, as a child of it.
+    void InstallOn(QCoreApplication* application);
+
+    // The guard of the running application; fatal when there is none, or
+    // when the application's notify() does not call Intercepts.
+    static LeaveGuard& Of(const QWidget* field);
+
     // Whether the focus may leave field. If not, refuses: reports the text
     // once and keeps the field as described above.
-    static bool MayLeave(TRxCalcEdit* field);
+    bool MayLeave(TRxCalcEdit* field);
 
     // Whether target may take the focus from the focus widget of its window.
-    static bool MayFocus(QWidget* target);
+    bool MayFocus(QWidget* target);
 
     // For QApplication::notify(), before Qt acts on the event: true when the
     // event would take the focus from a field that must keep it, and was
     // refused. The caller then drops it.
-    static bool Intercepts(QObject* receiver, QEvent* event);
+    bool Intercepts(QObject* receiver, QEvent* event);
 
     // The focus has already left field (its focusOutEvent): unless its text
     // parses, brings it back once the current event is over.
-    static void Reclaim(TRxCalcEdit* field);
+    void Reclaim(TRxCalcEdit* field);
 
 private:
-    static void Refuse(TRxCalcEdit* field);
+    void Refuse(TRxCalcEdit* field);
+    void Keep(TRxCalcEdit* field);
+
+    bool m_hooked = false;         // Intercepts has been called: clicks are checked
+    bool m_reporting = false;      // a refusal's message box has not come up yet
+    bool m_keeping = false;        // a field is taking the focus back: its loser has nothing to say
+    bool m_reclaimPending = false; // a focus moved from code is taken back after the event
+    bool m_swallowingPointer = false; // the rest of a refused press goes nowhere either
 };
 
 } // namespace ruvello

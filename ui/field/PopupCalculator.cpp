@@ -3,12 +3,14 @@
 #include "LocaleSeparators.h"
 #include "SystemBeep.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -98,7 +100,12 @@ void PopupCalculator::PopUp(QWidget* anchor, Extended startValue)
     const QRect available = screen ? screen->availableGeometry() : QRect();
     setGeometry(available.isValid() ? Placement(anchorRect, size(), available)
                                     : QRect(anchorRect.bottomLeft(), size()));
+    m_passedOnTo = nullptr;
     show();
+    if (QWindow* window = windowHandle(); window != m_watchedWindow) {
+        window->installEventFilter(this);
+        m_watchedWindow = window;
+    }
     emit displayChanged(Display());
 }
 
@@ -186,17 +193,83 @@ void PopupCalculator::keyPressEvent(QKeyEvent* event)
     emit keyPressed(event);
 }
 
+bool PopupCalculator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != windowHandle())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_passedOnTo || isVisible())
+            return closeAndPassOn(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (!m_passedOnTo)
+            return false;
+        passOn(static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            m_passedOnTo = nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Under X a press outside a popup comes to the popup's own window, and Qt
+// closes the popup but does not hand the press on. Elsewhere it arrives at
+// the window it hit, where Qt closes us and replays it on the control under
+// it (unless WA_NoMouseReplay). Here the same: a press outside closes the
+// calculator, which cancels, and then acts on what it hit as it would with
+// no calculator open; the leave rule still has its say.
+bool PopupCalculator::closeAndPassOn(QMouseEvent* event)
+{
+    const QPointF global = event->globalPosition();
+    if (m_passedOnTo) {
+        passOn(event);
+        return true;
+    }
+    if (geometry().contains(global.toPoint()) || inAcceptArea(global))
+        return false;
+    Cancel();
+    QWidget* target = QApplication::widgetAt(global.toPoint());
+    QWidget* modal = QApplication::activeModalWidget();
+    if (target == nullptr || (modal != nullptr && modal != target->window()))
+        return true;
+    m_passedOnTo = target->window()->windowHandle();
+    passOn(event);
+    return true;
+}
+
+void PopupCalculator::passOn(QMouseEvent* event)
+{
+    if (!m_passedOnTo)
+        return;
+    const QPointF global = event->globalPosition();
+    const QPointF local = m_passedOnTo->mapFromGlobal(global);
+    QMouseEvent passed(event->type(), local, local, global, event->button(), event->buttons(),
+                       event->modifiers(), event->pointingDevice());
+    passed.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(m_passedOnTo, &passed);
+}
+
+bool PopupCalculator::inAcceptArea(QPointF globalPosition) const
+{
+    if (!m_acceptArea || !m_acceptArea->isVisible())
+        return false;
+    const QRect area(m_acceptArea->mapToGlobal(QPoint(0, 0)), m_acceptArea->size());
+    return area.contains(globalPosition.toPoint());
+}
+
 void PopupCalculator::mousePressEvent(QMouseEvent* event)
 {
-    if (m_acceptArea && m_acceptArea->isVisible()) {
-        const QRect area(m_acceptArea->mapToGlobal(QPoint(0, 0)), m_acceptArea->size());
-        if (area.contains(event->globalPosition().toPoint())) {
-            // Otherwise the press would be replayed on the button and open us again.
-            setAttribute(Qt::WA_NoMouseReplay);
-            event->accept();
-            Accept();
-            return;
-        }
+    if (inAcceptArea(event->globalPosition())) {
+        // Otherwise the press would be replayed on the button and open us again.
+        setAttribute(Qt::WA_NoMouseReplay);
+        event->accept();
+        Accept();
+        return;
     }
     // Outside the popup this closes it, which cancels.
     QFrame::mousePressEvent(event);

@@ -8,6 +8,8 @@
 class QAbstractButton;
 class QButtonGroup;
 class QKeyEvent;
+class QMouseEvent;
+class QWindow;
 
 namespace ruvello {
 
@@ -15,6 +17,7 @@ namespace ruvello {
 // its own: the field shows Display() while the popup is open. Qt sends keys
 // to the active popup; the popup hands them back through keyPressed() so the
 // field raises its key-down event first and then passes them on to TypeKey().
+// A press outside closes it, which cancels, and then acts on what it hit.
 class PopupCalculator : public QFrame
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ signals:
     void keyPressed(QKeyEvent* event);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -60,12 +64,19 @@ protected:
 private:
     bool press(CalculatorEngine::Key key);
     void buttonClicked(int index);
+    bool inAcceptArea(QPointF globalPosition) const;
+    bool closeAndPassOn(QMouseEvent* event);
+    void passOn(QMouseEvent* event);
 
     CalculatorEngine m_engine;
     QButtonGroup* m_buttons = nullptr;
     QAbstractButton* m_decimalButton = nullptr;
     QPointer<QWidget> m_acceptArea;
     bool m_accepting = false;
+    // Where the rest of a press that closed us goes: its window, which X
+    // keeps sending to us until the buttons are up.
+    QPointer<QWindow> m_passedOnTo;
+    QPointer<QWindow> m_watchedWindow; // our own, whose mouse events we see first
 };
 
 } // namespace ruvello

@@ -163,7 +163,7 @@ QString TRxCalcEdit::DrawnText() const
 void TRxCalcEdit::DropDown()
 {
     // The calculator takes the focus from any other field, which may refuse.
-    if (m_calculatorOpen || !isVisible() || !isEnabled() || !LeaveGuard::MayFocus(this))
+    if (m_calculatorOpen || !isVisible() || !isEnabled() || !LeaveGuard::Of(this).MayFocus(this))
         return;
     ensureCalculator();
     if (!hasFocus())
@@ -404,14 +404,14 @@ void TRxCalcEdit::focusOutEvent(QFocusEvent* event)
         }
         // Every route a user takes is refused before the focus moves; this is
         // a page switched or a focus moved from code.
-        LeaveGuard::Reclaim(this);
+        LeaveGuard::Of(this).Reclaim(this);
     });
 }
 
 bool TRxCalcEdit::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab: refused, and so taken, while the text does not parse.
-    if (!LeaveGuard::MayLeave(this))
+    if (!LeaveGuard::Of(this).MayLeave(this))
         return true;
     return QLineEdit::focusNextPrevChild(next);
 }
@@ -521,7 +521,7 @@ void TRxCalcEdit::calculatorKey(QKeyEvent* event)
 
 void TRxCalcEdit::passPageKeyOn(const QKeyEvent* event)
 {
-    if (!LeaveGuard::MayLeave(this) || parentWidget() == nullptr)
+    if (!LeaveGuard::Of(this).MayLeave(this) || parentWidget() == nullptr)
         return;
     // Sent up from the page, so that it reaches the tab control as any key
     // the field ignores would, also when it came by way of the calculator.

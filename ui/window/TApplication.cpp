@@ -40,11 +40,12 @@ QIcon houseIcon()
 // itself. A line edit lays its text out once in the application's font
 // while it is built, before its window's font reaches it: with the desktop's
 // font there, the start-up loaded and matched a font that nothing shows.
-// The desktop's own surfaces keep the desktop's font.
+// The desktop's own surfaces keep the desktop's font (the calculator
+// chooses its own).
 void useDesignFont()
 {
     const QFont desktop = QApplication::font();
-    for (const char* surface : {"QMessageBox", "QMenu", "QTipLabel", "ruvello::PopupCalculator"})
+    for (const char* surface : {"QMessageBox", "QMenu", "QTipLabel"})
         QApplication::setFont(desktop, surface);
     QApplication::setFont(DesignFonts::Default());
 }
@@ -54,6 +55,8 @@ void useDesignFont()
 TApplication::TApplication(char* programName)
     : QApplication(g_argumentCount, programArguments(programName))
 {
+    // Once constructed: installing it sends an event through notify().
+    m_leaveGuard.InstallOn(this);
     useDesignFont();
     m_icon = houseIcon();
     // Lets Wayland compositors match the windows with the installed launcher.
@@ -121,8 +124,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     // The widgets report their own errors; this is the last line of defence.
     try {
-        // Before QApplication moves the focus for a mouse press.
-        if (LeaveGuard::Intercepts(receiver, event))
+        // QApplication::notify() gives the focus to a pressed widget before
+        // any event filter or the widget itself sees the press, so this is
+        // the one place where a press that would leave a field can be refused.
+        if (m_leaveGuard.Intercepts(receiver, event))
             return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LeaveGuard.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <exception>
@@ -54,6 +56,7 @@ protected:
 private:
     void Adopt(std::unique_ptr<QWidget> window);
 
+    LeaveGuard m_leaveGuard; // the rule for leaving a numeric field
     QString m_title;
     QIcon m_icon;
     std::vector<std::unique_ptr<QWidget>> m_windows;

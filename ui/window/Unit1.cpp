@@ -9,12 +9,17 @@
 #include "TTabSheet.h"
 #include "Unit2.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 
 namespace ruvello {
 
@@ -98,6 +103,17 @@ const std::array<SpeedRow, 7> kSpeedRows{{
 }};
 
 constexpr int kFigureRightEdge = 266;
+
+// window moved just enough to lie inside available, or to its top left
+// corner where it is larger: (354, 207, 353 x 298) in 640 x 512 -> (287, 207).
+QPoint insideOf(const QRect& window, const QRect& available)
+{
+    const int x = std::clamp(window.left(), available.left(),
+                             std::max(available.left(), available.right() + 1 - window.width()));
+    const int y = std::clamp(window.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - window.height()));
+    return {x, y};
+}
 
 } // namespace
 
@@ -262,7 +278,47 @@ void TForm1::origedChange()
 
 void TForm1::SpeedButton1Click()
 {
+    // The box belongs to this window while it is open, so that a window
+    // manager minimises the two together: the box alone out of sight would
+    // leave this one waiting for it. Its window exists only once asked for.
+    AboutBox->winId();
+    QWindow* box = AboutBox->windowHandle();
+    box->setTransientParent(windowHandle());
     AboutBox->exec();
+    // Closed, it is no part of this window: the activation comes back here
+    // as it did before the box was opened.
+    box->setTransientParent(nullptr);
+}
+
+void TForm1::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        move(insideOf(QRect(pos(), size()), availableArea()));
+        m_frameToFit = true;
+    }
+    QWidget::setVisible(visible);
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager frames the window once it is shown, and moves it to
+    // make room for the frame: then the frame is kept inside as well.
+    const QRect frame = frameGeometry();
+    if (!m_frameToFit || frame == geometry())
+        return;
+    m_frameToFit = false;
+    const QPoint inside = insideOf(frame, availableArea());
+    if (inside != frame.topLeft())
+        move(inside);
+}
+
+QRect TForm1::availableArea() const
+{
+    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : frameGeometry();
 }
 
 } // namespace ruvello

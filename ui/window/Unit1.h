@@ -112,7 +112,15 @@ public:
     // Shows the About box modally.
     void SpeedButton1Click();
 
+    // Opens at the designed place, moved just enough to lie inside the
+    // available area of its screen where it would not.
+    void setVisible(bool visible) override;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    QRect availableArea() const;
     void BuildSizePage();
     void BuildSpeedPage();
     void ConvertBack(std::size_t scale, int key);
@@ -120,6 +128,7 @@ private:
     // The rows of both pages, in the order of the scale table.
     std::array<TRxCalcEdit*, 7> m_scaleFields{};
     std::array<FigureLabel*, 7> m_speedFigures{};
+    bool m_frameToFit = false; // shown, and not framed yet
 };
 
 // The main window, created once at start-up.

@@ -1,3 +1,4 @@
+#include "FieldTestApplication.h"
 #include "ModalWatchdog.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    FieldTestApplication application(argc, argv);
     const ruvello::testing::ModalWatchdog watchdog(0ms);
     return RUN_ALL_TESTS();
 }
