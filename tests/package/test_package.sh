@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: builds it with scripts/package, lets
+# The Debian package as a user gets it: builds it with scripts/package (from
+# the build folder the last package build left, where there is one), lets
 # lintian judge it (any error or warning fails), installs it with dpkg into a
 # throw-away root whose package database is a copy of this machine's (so
 # dpkg checks the dependencies against what is really installed), checks
@@ -23,7 +24,7 @@ check() {
     fi
 }
 
-[ "${1:-}" = --no-build ] || scripts/package
+[ "${1:-}" = --no-build ] || scripts/package --reuse
 
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
