@@ -293,17 +293,23 @@ def walk_steps():
         Step("Shift+Tab back to Original speed", _keys("shift+Tab"),
              [Exactly("Original speed text."), Exactly("100 selected.")], at_most=("100", 2)),
         Step("Tab to the tabs again", _keys("Tab"), [Exactly("Speed - Scale page tab list.")]),
-        # Flat review from the tabs down, a line at a time (keypad minus
-        # enters it, keypad page up is the next line).
-        Step("flat review of the speed rows", _keys("KP_Subtract", *["KP_Page_Up"] * 8),
-             ["Entering flat review."] + [Exactly(row) for row in SPEED_ROWS]),
-        Step("flat review left", _keys("KP_Subtract"), ["Leaving flat review."]),
+        # Flat review from the tabs down, a line at a time: keypad minus
+        # enters it, keypad page up reads the next line. A line interrupts
+        # the one before it: each waits until the one before was heard.
+        Step("flat review entered", _keys("KP_Subtract"), ["Entering flat review."]),
+        Step("flat review: Original", _keys("KP_Page_Up"),
+             [Exactly("Original 100 Calculator km/h")]),
     ]
+    steps += [Step(f"flat review: {row}", _keys("KP_Page_Up"), [Exactly(row)])
+              for row in SPEED_ROWS]
+    steps += [Step("flat review left", _keys("KP_Subtract"), ["Leaving flat review."])]
     steps += _about_box_steps("first time")[:1]
+    # From the OK button up, a line at a time (keypad home).
+    steps += [Step("About box flat review entered", _keys("KP_Subtract"),
+                   ["Entering flat review."])]
+    steps += [Step(f"About box flat review: {line}", _keys("KP_Home"), [Exactly(line)])
+              for line in ABOUT_LINES]
     steps += [
-        # From the OK button up, a line at a time (keypad home).
-        Step("flat review of the About box", _keys("KP_Subtract", "KP_Home", "KP_Home", "KP_Home"),
-             ["Entering flat review."] + [Exactly(line) for line in ABOUT_LINES]),
         Step("About box flat review left", _keys("KP_Subtract"), ["Leaving flat review."]),
     ]
     steps += _about_box_steps("first time")[1:]
