@@ -54,10 +54,116 @@ class ScreenReaderTest(unittest.TestCase):
               f"{time.monotonic() - started:.1f} s", flush=True)
 
 
+TABS = "the page tabs"
+FIELDS = ("Original size", "Z size", "N size", "TT size", "H0 size", "0 size", "1 size",
+          "G size", "Original speed")
+
+
+class FocusEventOrderTest(unittest.TestCase):
+    """What the program sends over AT-SPI, without Orca: a reader that gets to
+    an event late asks the object's state then, so a caret or selection
+    event from a field is sent only after that field's focus event and
+    before it loses the focus."""
+
+    def setUp(self):
+        try:
+            session = realwindow.Session(PROGRAM).__enter__()
+        except realwindow.MissingTool as missing:
+            self.skipTest(str(missing))
+        self.addCleanup(session.close)
+        self.s = session
+        self.window = session.wait_for_window("Ruvello")
+        session.focus(self.window)
+        session.application()
+
+    def test_text_events_of_a_field_come_between_its_focus_events(self):
+        import pyatspi
+        from gi.repository import GLib
+        s = self.s
+        sent = []
+
+        def record(event):
+            try:
+                name = event.source.name
+            except Exception:  # the source of a closing box may be gone
+                name = None
+            sent.append((event.type, name, event.detail1))
+        kinds = ("object:text-caret-moved", "object:text-selection-changed",
+                 "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(record, *kinds)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, record, *kinds)
+
+        def pump_until(read, expected):
+            context = GLib.MainContext.default()
+            deadline = time.monotonic() + realwindow.WAIT_TIMEOUT
+            while True:
+                while context.pending():
+                    context.iteration(False)
+                value = read()
+                if value == expected or time.monotonic() > deadline:
+                    return value
+                time.sleep(0.02)
+
+        def close(box):
+            s.focus(box)
+            s.key("Return")
+            pump_until(lambda: box.id in {w.id for w in s.windows()}, False)
+            s.focus(self.window)
+
+        def leave_unparsable_text():
+            s.key("ctrl+a")
+            s.type("1e5")
+            s.key("Home", "Delete", "Tab")
+            close(s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10))
+
+        def open_and_close_about_box():
+            s.key("F1")
+            close(s.wait_for_window("Info", timeout=10))
+
+        # Each route a user takes into a field, or that writes fields
+        # without the focus, and the field or tabs focused at its end.
+        routes = [
+            ("Tab to Original size", lambda: s.key("Tab"), "Original size"),
+            ("1000 and Tab to Z", lambda: (s.type("1000"), s.key("Tab")), "Z size"),
+            ("Enter in Z", lambda: s.key("Return"), "Z size"),
+            ("Shift+Tab to Original size", lambda: s.key("shift+Tab"), "Original size"),
+            ("Ctrl+Tab to Original speed", lambda: s.key("ctrl+Tab"), "Original speed"),
+            ("100 and Tab to the tabs", lambda: (s.type("100"), s.key("Tab")), TABS),
+            ("Shift+Tab to Original speed", lambda: s.key("shift+Tab"), "Original speed"),
+            ("About box opened and closed", open_and_close_about_box, "Original speed"),
+            ("Ctrl+Shift+Tab to Original size", lambda: s.key("ctrl+shift+Tab"), "Original size"),
+            ("error box closed", leave_unparsable_text, "Original size"),
+        ]
+        def focused():
+            import pyatspi
+            tabs = pyatspi.findDescendant(s.application(), lambda o: o is not None and
+                                          o.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
+            return TABS if s.has_state(tabs, pyatspi.STATE_FOCUSED) else s.focused()
+        for name, take, expected in routes:
+            with self.subTest(route=name):
+                take()
+                self.assertEqual(pump_until(focused, expected), expected)
+        pump_until(lambda: False, True)  # the last events in
+
+        focus = None
+        text_events = 0
+        for kind, source, detail in sent:
+            if kind == "object:state-changed:focused":
+                if detail:
+                    focus = source
+                elif source == focus:
+                    focus = None
+            elif source in FIELDS:
+                text_events += 1
+                self.assertEqual(source, focus, f"{kind} from {source} with the focus on "
+                                 f"{focus}; sent:\n" + "\n".join(map(str, sent)))
+        self.assertGreater(text_events, 0, "typing sent no caret events")
+
+
 def use_program(program):
     global PROGRAM
     PROGRAM = program
 
 
 if __name__ == "__main__":
-    realwindow.run_tests(__file__, __doc__.splitlines()[0], (ScreenReaderTest,), use_program)
+    realwindow.run_tests(__file__, __doc__.splitlines()[0], (ScreenReaderTest, FocusEventOrderTest), use_program)
