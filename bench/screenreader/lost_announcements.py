@@ -22,31 +22,69 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "xvfb"))
 
 
-def one_walk(program, timeout):
+def one_walk(program, timeout, brisk):
     """Runs in a process of its own (AT-SPI binds a process to one bus);
-    prints one line per lost step, then the wall time."""
+    prints one line per lost step, then the wall time.
+
+    Paced, each step waits until it was heard (or its time is up); brisk,
+    the next step follows after a fixed pause, as a user who knows the
+    program does not wait for Orca, and what was said is judged at the end."""
     import realwindow
     import screenreader
     started = time.monotonic()
     with screenreader.ScreenReaderSession(program) as session:
         walk = screenreader.Walk(session)
-        for step in screenreader.walk_steps():
+        start = list(walk.listener.heard)
+        steps = screenreader.walk_steps()
+        for step in steps:
             try:
-                said, _ = walk.run(step, timeout)
+                if brisk:
+                    step.act(walk)
+                    time.sleep(brisk)
+                    continue
+                said, since = walk.run(step, timeout)
             except AssertionError as error:
                 print(f"BROKEN\t{step.name}\t{error}".splitlines()[0], flush=True)
                 break
             if said is None:
                 print(f"LOST\t{step.name}", flush=True)
                 if os.environ.get("RUVELLO_WALK_TRANSCRIPT"):
-                    print(walk.listener.transcript(_), file=sys.stderr, flush=True)
+                    print(f"{step.name}:\n{walk.listener.transcript(since)}", file=sys.stderr,
+                          flush=True)
             elif step.overheard(said):
                 print(f"TOO OFTEN\t{step.name}", flush=True)
+        if brisk:
+            judge_at_the_end(walk.listener, steps, start, timeout)
         keep = os.environ.get("RUVELLO_WALK_ORCA_LOG")
         if keep:
             import shutil
             shutil.copy(session.orca_log, keep)
     print(f"WALL\t{time.monotonic() - started:.1f}", flush=True)
+
+
+def judge_at_the_end(listener, steps, start, timeout):
+    """Once Orca has been quiet for a while, finds each step's texts in order
+    in what was said; a step not found is lost and moves no mark."""
+    quiet_since, last = time.monotonic(), None
+    deadline = time.monotonic() + 10 * timeout
+    while time.monotonic() - quiet_since < 3 and time.monotonic() < deadline:
+        sizes = [len(source) for source in listener.sources()]
+        if sizes != last:
+            quiet_since, last = time.monotonic(), sizes
+        time.sleep(0.2)
+    sources = listener.sources()
+    marks = list(start)
+    for step in steps:
+        for index, utterances in enumerate(sources):
+            position = listener._find(utterances, marks[index], step.expected)
+            if position is not None:
+                said = utterances[marks[index]:position]
+                marks[index] = position
+                if step.overheard(said):
+                    print(f"TOO OFTEN\t{step.name}", flush=True)
+                break
+        else:
+            print(f"LOST\t{step.name}", flush=True)
 
 
 def busy(stop):
@@ -61,10 +99,12 @@ def main():
     parser.add_argument("--timeout", type=float, default=15.0,
                         help="seconds a step may take to be heard")
     parser.add_argument("--no-load", action="store_true", help="no busy loops")
-    parser.add_argument("--walk", nargs=2, metavar=("PROGRAM", "TIMEOUT"), help=argparse.SUPPRESS)
+    parser.add_argument("--brisk", type=float, default=0.0, metavar="SECONDS",
+                        help="do not wait for each step to be heard: pause this long")
+    parser.add_argument("--walk", nargs=3, help=argparse.SUPPRESS)
     options = parser.parse_args()
     if options.walk:
-        one_walk(options.walk[0], float(options.walk[1]))
+        one_walk(options.walk[0], float(options.walk[1]), float(options.walk[2]))
         return
 
     programs = [os.path.abspath(p) for p in options.program]
@@ -80,7 +120,8 @@ def main():
             order = programs if run % 2 == 0 else programs[::-1]
             for program in order:
                 out = subprocess.run([sys.executable, __file__, "--program", program,
-                                      "--walk", program, str(options.timeout)],
+                                      "--walk", program, str(options.timeout),
+                                      str(options.brisk)],
                                      capture_output=True, text=True, timeout=1800)
                 lines = out.stdout.splitlines()
                 lost = [line.split("\t")[1] for line in lines
@@ -101,8 +142,10 @@ def main():
 
     import screenreader
     steps = len(screenreader.walk_steps())
+    pace = (f"brisk, {options.brisk:g} s between steps" if options.brisk
+            else f"a step lost after {options.timeout:.0f} s")
     print(f"\n{'no load' if options.no_load else f'busy loops on {len(loops)} cores'}, "
-          f"{steps} steps a walk, a step lost after {options.timeout:.0f} s")
+          f"{steps} steps a walk, {pace}")
     for program in programs:
         runs = results[program]
         counts = sorted(len(lost) for lost, _ in runs)
