@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,28 +37,41 @@ TEST_F(ScreenReader, PagesArePanelsNamedAfterTheirTabs)
 // did not have it when the event was sent or had it not yet announced, makes
 // Orca take the field for its focus without a word. The events Qt sends are
 // out of reach here (the offscreen platform has no accessibility bridge, so
-// Qt drops every event before any handler); the filter's rule is not: the
-// focus event first, then the text events of the focused object only.
-TEST_F(ScreenReader, TextEventsPassOnlyForTheAnnouncedFocusedObject)
+// Qt drops every event before any handler); the filter's rule is not.
+TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 {
     FocusedTextEvents filter;
     TRxCalcEdit* z = m_form->zedi;
     TRxCalcEdit* n = m_form->nedi;
-    z->setFocus(Qt::TabFocusReason);
+    z->installEventFilter(&filter);
+    n->installEventFilter(&filter);
     QAccessibleTextCursorEvent caretInZ(z, 1);
     QAccessibleTextSelectionEvent selectionInZ(z, 0, 1);
     QAccessibleTextCursorEvent caretInN(n, 1);
     QAccessibleEvent focusOnZ(z, QAccessible::Focus);
     QAccessibleEvent nameOfN(n, QAccessible::NameChanged);
+
+    z->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(filter.Passes(caretInZ)) << "before its focus was announced";
+    EXPECT_FALSE(filter.Passes(selectionInZ)) << "before its focus was announced";
     EXPECT_TRUE(filter.Passes(focusOnZ));
     EXPECT_TRUE(filter.Passes(caretInZ));
     EXPECT_TRUE(filter.Passes(selectionInZ));
     EXPECT_FALSE(filter.Passes(caretInN)) << "a field without the focus";
     EXPECT_TRUE(filter.Passes(nameOfN)) << "other events go on";
+
     n->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(filter.Passes(caretInZ)) << "after Z lost the focus";
     EXPECT_FALSE(filter.Passes(caretInN)) << "N's focus not announced yet";
+
+    // Back from a popup, which nobody announces, the field's caret is heard.
+    z->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(filter.Passes(focusOnZ));
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(z, &out);
+    QApplication::sendEvent(z, &back);
+    EXPECT_TRUE(filter.Passes(caretInZ));
 }
 
 // Flat review reads a speed row as it is seen: the letter, the figure and

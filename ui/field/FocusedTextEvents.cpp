@@ -1,34 +1,45 @@
 #include "FocusedTextEvents.h"
 
+#include <QFocusEvent>
 #include <QWidget>
 
 namespace ruvello {
 
-void FocusedTextEvents::Install()
+void FocusedTextEvents::Install(QWidget* widget)
 {
     const QAccessible::UpdateHandler previous =
         QAccessible::installUpdateHandler(&FocusedTextEvents::update);
     if (previous != &FocusedTextEvents::update)
-        instance().m_next = previous;
+        Instance().m_next = previous;
+    widget->installEventFilter(&Instance());
 }
 
 bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
 {
     switch (event.type()) {
     case QAccessible::Focus:
-        m_announcedFocus = event.object();
+        if (event.object() == m_focusToAnnounce)
+            m_focusToAnnounce = nullptr;
         return true;
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged: {
         const auto* widget = qobject_cast<const QWidget*>(event.object());
-        return widget != nullptr && widget == m_announcedFocus && widget->hasFocus();
+        return widget != nullptr && widget->hasFocus() && widget != m_focusToAnnounce;
     }
     default:
         return true;
     }
 }
 
-FocusedTextEvents& FocusedTextEvents::instance()
+bool FocusedTextEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        m_focusToAnnounce = watched;
+    return false;
+}
+
+FocusedTextEvents& FocusedTextEvents::Instance()
 {
     static FocusedTextEvents filter;
     return filter;
@@ -36,7 +47,7 @@ FocusedTextEvents& FocusedTextEvents::instance()
 
 void FocusedTextEvents::update(QAccessibleEvent* event)
 {
-    FocusedTextEvents& filter = instance();
+    FocusedTextEvents& filter = Instance();
     if (filter.Passes(*event))
         filter.handOn(event);
 }

@@ -42,7 +42,7 @@ void TRxCalcEditAccessible::Install(TRxCalcEdit* field)
         return true;
     }();
     (void)installed;
-    FocusedTextEvents::Install();
+    FocusedTextEvents::Install(field);
     // An interface made while QLineEdit's constructor ran is QLineEdit's own;
     // the next query makes this one.
     if (!QAccessible::isActive())
