@@ -1,11 +1,13 @@
 #include "TRxCalcEditAccessible.h"
 
-#include "FocusedTextEvents.h"
 #include "LocaleSeparators.h"
 #include "NumericText.h"
 #include "SystemBeep.h"
 #include "TRxCalcEdit.h"
 #include "TextBoundaries.h"
+
+// Installed with the interface, for every field.
+#include "FocusedTextEvents.h"
 
 #include <QFontMetrics>
 #include <algorithm>
