@@ -102,7 +102,7 @@ class WaylandWindowTest(WaylandTestCase):
         self.set_text("Original size", "1000")
         self.assertReads(SIZE_FIELDS,
                          ["4.55", "6.25", "8.33", "11.49", "22.22", "31.25", "44.44"])
-        self.assertEqual(s.description(s.named("Original size")), "1,000")
+        self.assertEqual(s.description(s.named("Original size")), "")  # the text says it
 
     # -- the calculator and the About box -------------------------------------
 

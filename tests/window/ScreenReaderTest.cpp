@@ -1,9 +1,12 @@
+#include "FigureLabel.h"
+#include "FocusedTextEvents.h"
 #include "TRxCalcEdit.h"
 #include "TTabSheet.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,6 +30,84 @@ TEST_F(ScreenReader, PagesArePanelsNamedAfterTheirTabs)
     m_form->PageControl1->setTabText(1, QStringLiteral("&Speed"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(m_form->TabSheet2)->text(QAccessible::Name),
               "Speed");
+}
+
+// A busy screen reader reads an event late and asks the object's state then:
+// a caret or selection event from a field that has the focus by then, but
+// did not have it when the event was sent or had it not yet announced, makes
+// Orca take the field for its focus without a word. The events Qt sends are
+// out of reach here (the offscreen platform has no accessibility bridge, so
+// Qt drops every event before any handler); the filter's rule is not.
+TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
+{
+    FocusedTextEvents filter;
+    TRxCalcEdit* z = m_form->zedi;
+    TRxCalcEdit* n = m_form->nedi;
+    z->installEventFilter(&filter);
+    n->installEventFilter(&filter);
+    QAccessibleTextCursorEvent caretInZ(z, 1);
+    QAccessibleTextSelectionEvent selectionInZ(z, 0, 1);
+    QAccessibleTextCursorEvent caretInN(n, 1);
+    QAccessibleEvent focusOnZ(z, QAccessible::Focus);
+    QAccessibleEvent nameOfN(n, QAccessible::NameChanged);
+
+    z->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(filter.Passes(caretInZ)) << "before its focus was announced";
+    EXPECT_FALSE(filter.Passes(selectionInZ)) << "before its focus was announced";
+    EXPECT_TRUE(filter.Passes(focusOnZ));
+    EXPECT_TRUE(filter.Passes(caretInZ));
+    EXPECT_TRUE(filter.Passes(selectionInZ));
+    EXPECT_FALSE(filter.Passes(caretInN)) << "a field without the focus";
+    EXPECT_TRUE(filter.Passes(nameOfN)) << "other events go on";
+
+    n->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(filter.Passes(caretInZ)) << "after Z lost the focus";
+    EXPECT_FALSE(filter.Passes(caretInN)) << "N's focus not announced yet";
+
+    // Back from a popup, which nobody announces, the field's caret is heard.
+    z->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(filter.Passes(focusOnZ));
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(z, &out);
+    QApplication::sendEvent(z, &back);
+    EXPECT_TRUE(filter.Passes(caretInZ));
+}
+
+// Flat review reads a speed row as it is seen: the letter, the figure and
+// the unit, each once; the letter and the unit label the figure.
+TEST_F(ScreenReader, SpeedRowsReadLetterFigureAndUnitOnce)
+{
+    Type(m_form->origed, QStringLiteral("100"));
+    struct Row
+    {
+        QLabel* letter;
+        FigureLabel* figure;
+        QLabel* unit;
+        const char* letterText;
+        const char* figureName;
+    };
+    const Row rows[] = {
+        {m_form->Label7, m_form->Zed, m_form->Label8, "Z", "12.6"},
+        {m_form->Label5, m_form->HOed, m_form->Label11, "H0", "31.9"},
+        {m_form->Label21, m_form->Ged, m_form->Label15, "G", "123.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.letterText);
+        auto name = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        EXPECT_EQ(QStringList({name(row.letter), name(row.figure), name(row.unit)}),
+                  QStringList({row.letterText, row.figureName, "cm/s"}));
+        QStringList labelledBy;
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(row.figure)->relations(QAccessible::Label))
+            labelledBy << label->text(QAccessible::Name);
+        labelledBy.sort();
+        QStringList expected{QString::fromLatin1(row.letterText), QStringLiteral("cm/s")};
+        expected.sort();
+        EXPECT_EQ(labelledBy, expected) << "labelled by";
+    }
 }
 
 // A screen reader reads a dialog's unrelated labels only when they have three

@@ -101,21 +101,23 @@ TEST_F(SpeedPage, FiguresAlignOnTheRightAndDescribeThemselves)
 }
 
 // A screen reader reads a label by its name alone, in flat review too: each
-// figure's name says its scale, its value and the unit, and follows the field.
-TEST_F(SpeedPage, FiguresAreNamedWithScaleValueAndUnit)
+// figure's name is the figure as it is seen, between its scale and its unit
+// (which are labels of their own), and follows the field.
+TEST_F(SpeedPage, FiguresAreNamedByTheFigureAlone)
 {
     QStringList names;
     for (const FigureLabel* figure : {m_form->Zed, m_form->HOed, m_form->Ged})
         names << QAccessible::queryAccessibleInterface(const_cast<FigureLabel*>(figure))
                      ->text(QAccessible::Name);
-    EXPECT_EQ(names, QStringList({"Z, 0.0 cm/s", "H0, 0.0 cm/s", "G, 0.0 cm/s"}));
+    EXPECT_EQ(names, QStringList({"0.0", "0.0", "0.0"}));
     Type(m_form->origed, QStringLiteral("100"));
-    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("Z, 12.6 cm/s"));
-    EXPECT_EQ(m_form->Ged->accessibleName(), QStringLiteral("G, 123.5 cm/s"));
+    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("12.6"));
+    EXPECT_EQ(m_form->Ged->accessibleName(), QStringLiteral("123.5"));
     // The padded exponent form is spoken without its leading blank.
     Clear(m_form->origed);
     QTest::keyClicks(m_form->origed, QStringLiteral("1e4932"));
-    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("Z, 1.3E+4931 cm/s"));
+    EXPECT_EQ(m_form->Zed->text(), QStringLiteral(" 1.3E+4931"));
+    EXPECT_EQ(m_form->Zed->accessibleName(), QStringLiteral("1.3E+4931"));
 }
 
 // The labels of the page behind the tabs are laid out only when it is shown:

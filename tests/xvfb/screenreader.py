@@ -117,3 +117,231 @@ class ScreenReaderSession(Session):
                 return [line.rstrip("\n") for line in f]
         except OSError:
             return []
+
+
+# -- what a blind user hears on a walk through the whole program -------------
+
+class Exactly(str):
+    """An expected utterance that must be spoken as it stands, not as a part."""
+
+
+def _matches(expected, utterance):
+    utterance = utterance.strip()
+    return utterance == expected if isinstance(expected, Exactly) else expected in utterance
+
+
+class Listener:
+    """Reads what Orca said since the last step, from its debug log and from
+    what the synthesizer was handed.
+
+    Orca's log has every utterance of the focus and of the windows, but
+    flat review's lines reach only the synthesizer; the synthesizer in turn
+    misses what Orca interrupts. A step is heard where either has it."""
+
+    def __init__(self, session):
+        self.session = session
+        self.heard = [len(session.spoken()), len(session.synthesized())]
+
+    def sources(self):
+        return (self.session.spoken(), self.session.synthesized())
+
+    @staticmethod
+    def _find(utterances, start, expected):
+        """The index after the utterance matching the last of the expected
+        texts, found in order from start (two may share one utterance)."""
+        position = start
+        for text in expected:
+            found = next((i for i in range(position, len(utterances))
+                          if _matches(text, utterances[i])), None)
+            if found is None:
+                return None
+            position = found
+        return position + 1
+
+    def hear(self, expected, timeout):
+        """Waits until the expected texts were spoken in this order; returns
+        what was said since the last step up to them, or None on timeout,
+        then with everything said so far counted as heard."""
+        deadline = time.monotonic() + timeout
+        while True:
+            sources = self.sources()
+            for index, utterances in enumerate(sources):
+                position = self._find(utterances, self.heard[index], expected)
+                if position is not None:
+                    said = utterances[self.heard[index]:position]
+                    self.heard = [len(source) for source in sources]
+                    self.heard[index] = position
+                    return said
+            if time.monotonic() > deadline:
+                self.heard = [len(source) for source in sources]
+                return None
+            time.sleep(0.05)
+
+    def transcript(self, since):
+        """Both sources from the given marks on, for a failure message."""
+        def lines(utterances, mark):
+            return "\n".join(f"  {'>' if i >= mark else ' '} {line}"
+                             for i, line in enumerate(utterances) if i >= mark - 12)
+        spoken, synthesized = self.sources()
+        return (f"in Orca's log:\n{lines(spoken, since[0])}\n"
+                f"at the synthesizer:\n{lines(synthesized, since[1])}")
+
+
+class Step:
+    """One thing a user does and what Orca must say for it.
+
+    expected: texts in the order spoken, a part of an utterance each unless
+    Exactly; at_most: (text, n), the text in no more than n utterances of the
+    step, counted from the step's start to the end of its last expected text."""
+
+    def __init__(self, name, act, expected, at_most=None):
+        self.name = name
+        self.act = act
+        self.expected = expected
+        self.at_most = at_most
+
+    def overheard(self, said):
+        """The utterances that break at_most, or an empty list."""
+        if self.at_most is None:
+            return []
+        text, limit = self.at_most
+        holding = [line for line in said if text in line]
+        return holding if len(holding) > limit else []
+
+
+def _keys(*keys):
+    return lambda walk: walk.session.key(*keys)
+
+
+def _typed(text, *keys):
+    def act(walk):
+        walk.session.type(text)
+        if keys:
+            walk.session.key(*keys)
+    return act
+
+
+def _open_about_box(walk):
+    walk.session.key("F1")
+    walk.about = walk.session.wait_for_window("Info", timeout=30)
+    walk.session.focus(walk.about)
+
+
+def _close_box(walk, box):
+    # There is no window manager: the box's window gets the keys once it is
+    # given the input focus, and the main window once the box is gone.
+    session = walk.session
+    session.focus(box)
+    session.key("Return")
+    deadline = time.monotonic() + 30
+    while box.id in {window.id for window in session.windows()}:
+        if time.monotonic() > deadline:
+            raise AssertionError("Return did not close the box")
+        time.sleep(0.02)
+    session.focus(walk.window)
+
+
+def _close_about_box(walk):
+    _close_box(walk, walk.about)
+
+
+def _leave_unparsable_text(walk):
+    session = walk.session
+    session.key("ctrl+a")
+    session.type("1e5")
+    session.key("Home", "Delete")
+    session.key("Tab")
+    walk.error_box = session.wait_for_window("Ruvello", exclude={walk.window.id}, timeout=30)
+
+
+def _close_error_box(walk):
+    _close_box(walk, walk.error_box)
+
+
+SPEED_ROWS = ("Z 12.6 cm/s", "N 17.4 cm/s", "TT 23.1 cm/s", "H0 31.9 cm/s",
+              "0 61.7 cm/s", "1 86.8 cm/s", "G 123.5 cm/s")
+ABOUT_LINES = ("Sizes and speeds true to scale.", "Version 1.0", "Ruvello")
+ABOUT_OPENED = ("Info dialog", "Ruvello, Version 1.0.", "Sizes and speeds true to scale.")
+SCALES = ("Z", "N", "TT", "H0", "0", "1", "G")
+
+
+def _about_box_steps(opening):
+    return [Step(f"About box opened, {opening}", _open_about_box, list(ABOUT_OPENED)),
+            Step(f"About box closed, {opening}", _close_about_box,
+                 [Exactly("Speed - Scale page tab list.")])]
+
+
+def walk_steps():
+    """The walk from start-up: every field of the size page, the back
+    conversion's result, the speed page with Shift+Tab, its flat review, the
+    About box opened three times and read in flat review, and the field that
+    gets the focus back when an error box closes."""
+    steps = [Step("Tab to Original size", _keys("Tab"),
+                  [Exactly("Original size text."), Exactly("0.")])]
+    steps += [Step(f"Tab to {scale} size", _keys("Tab"),
+                   [Exactly(f"{scale} size text."), Exactly("0.")]) for scale in SCALES]
+    steps += [
+        Step("Tab to the tabs", _keys("Tab"), [Exactly("Size - Scale page tab list.")]),
+        Step("Tab round to Original size", _keys("Tab"),
+             [Exactly("Original size text."), Exactly("0.")]),
+        Step("1000, Tab to Z size", _typed("1000", "Tab"),
+             [Exactly("Z size text."), Exactly("4.55 selected.")], at_most=("4.55", 2)),
+        Step("Ctrl+Tab to the speed page", _keys("ctrl+Tab"),
+             ["Speed - Scale panel", Exactly("Original speed text."), Exactly("0.")]),
+        Step("100, Tab to the tabs", _typed("100", "Tab"),
+             [Exactly("Speed - Scale page tab list.")]),
+        Step("Shift+Tab back to Original speed", _keys("shift+Tab"),
+             [Exactly("Original speed text."), Exactly("100 selected.")], at_most=("100", 2)),
+        Step("Tab to the tabs again", _keys("Tab"), [Exactly("Speed - Scale page tab list.")]),
+        # Flat review from the tabs down, a line at a time: keypad minus
+        # enters it, keypad page up reads the next line. A line interrupts
+        # the one before it: each waits until the one before was heard.
+        Step("flat review entered", _keys("KP_Subtract"), ["Entering flat review."]),
+        Step("flat review: Original", _keys("KP_Page_Up"),
+             [Exactly("Original 100 Calculator km/h")]),
+    ]
+    steps += [Step(f"flat review: {row}", _keys("KP_Page_Up"), [Exactly(row)])
+              for row in SPEED_ROWS]
+    steps += [Step("flat review left", _keys("KP_Subtract"), ["Leaving flat review."])]
+    steps += _about_box_steps("first time")[:1]
+    # From the OK button up, a line at a time (keypad home).
+    steps += [Step("About box flat review entered", _keys("KP_Subtract"),
+                   ["Entering flat review."])]
+    steps += [Step(f"About box flat review: {line}", _keys("KP_Home"), [Exactly(line)])
+              for line in ABOUT_LINES]
+    steps += [
+        Step("About box flat review left", _keys("KP_Subtract"), ["Leaving flat review."]),
+    ]
+    steps += _about_box_steps("first time")[1:]
+    for opening in ("second time", "third time", "fourth time"):
+        steps += _about_box_steps(opening)
+    steps += [
+        Step("Ctrl+Shift+Tab and Tab to Original size", _keys("ctrl+shift+Tab", "Tab"),
+             [Exactly("Original size text.")]),
+        Step("e5 left by Tab", _leave_unparsable_text,
+             ["'e5' ist kein gültiger Gleitkommawert."]),
+        Step("error box closed, back in Original size", _close_error_box,
+             [Exactly("Original size text."), Exactly("e5 selected.")]),
+    ]
+    return steps
+
+
+class Walk:
+    """Runs the walk's steps in a ScreenReaderSession; each step reports what
+    was heard, so that a test asserts it and a benchmark counts what was lost."""
+
+    def __init__(self, session):
+        self.session = session
+        self.window = session.wait_for_window("Ruvello")
+        session.focus(self.window)
+        session.application()
+        self.listener = Listener(session)
+        self.about = None
+        self.error_box = None
+
+    def run(self, step, timeout):
+        """Does the step; returns (what was said up to the expected texts or
+        None when they were not all heard in time, the marks it started at)."""
+        since = list(self.listener.heard)
+        step.act(self)
+        return self.listener.hear(step.expected, timeout), since

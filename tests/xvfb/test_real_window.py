@@ -49,26 +49,32 @@ class RealWindowTest(unittest.TestCase):
                 self.assertEqual(actual, value)
 
     def figures(self):
-        """The seven speed figures in scale order, found once by their names,
-        which begin with the scale and end with the unit."""
+        """The seven speed figures in scale order, found once as the labels
+        labelled by their scale and the unit."""
         if not hasattr(self, "_figures"):
             import pyatspi
+
+            def labelled_by(obj):
+                return [relation.getTarget(i).name for relation in obj.getRelationSet()
+                        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                        for i in range(relation.getNTargets())]
             found = {}
             for obj in pyatspi.findAllDescendants(
                     self.session.application(),
-                    lambda o: o is not None and o.getRole() == pyatspi.ROLE_LABEL
-                    and ", " in o.name and o.name.endswith(" cm/s")):
-                found[obj.name.split(", ")[0]] = obj
+                    lambda o: o is not None and o.getRole() == pyatspi.ROLE_LABEL):
+                labels = labelled_by(obj)
+                if "cm/s" in labels:
+                    found[next(label for label in labels if label != "cm/s")] = obj
             self._figures = [found[scale] for scale in SCALES]
         return self._figures
 
     def assertFigures(self, values):
-        """Each figure's name (polled) is its scale, its value and the unit,
-        and its description the value as drawn."""
+        """Each figure's name (polled) is its value, and so is its
+        description."""
         timeout = realwindow.WAIT_TIMEOUT
         for scale, obj, value in zip(SCALES, self.figures(), values):
             with self.subTest(scale):
-                name = f"{scale}, {value} cm/s"
+                name = value
                 actual = wait_until(lambda: Session.name(obj), name, timeout)
                 if actual != name:
                     timeout = 0.5  # the rest have had their time already
@@ -93,7 +99,9 @@ class RealWindowTest(unittest.TestCase):
         self.assertEqual(self.pageShowing(), "Size - Scale")
         self.assertTrue(s.has_state(s.find("Original size"), pyatspi.STATE_SHOWING))
         self.assertFalse(s.has_state(s.find("Original speed"), pyatspi.STATE_SHOWING))
-        self.assertReads(SIZE_FIELDS, ["0"] * 7, read=Session.description)
+        # An empty field is described by its zero, which its text does not say.
+        self.assertReads(SIZE_FIELDS, ["0"] * 7,
+                         read=lambda obj: Session.description(obj).strip())
         self.assertFigures(["0.0"] * 7)
         # The tabs hold the focus, so the first Tab reaches the prototype size.
         s.key("Tab")
@@ -155,7 +163,8 @@ class RealWindowTest(unittest.TestCase):
         self.assertFocusOn("Z size")
         s.key("Return")
         self.assertReads(["Original size"], ["1001"])
-        self.assertReads(["Original size"], ["1,001"], read=Session.description)
+        # The text says the value: nothing is left for the description.
+        self.assertReads(["Original size"], [""], read=Session.description)
         self.assertReads(SIZE_FIELDS,
                          ["4.55", "6.26", "8.34", "11.51", "22.24", "31.28", "44.49"])
 
@@ -168,8 +177,7 @@ class RealWindowTest(unittest.TestCase):
                          ["4,55", "6,25", "8,34", "11,5", "22,23", "31,27", "44,47"])
         s.key("Tab")
         self.assertFocusOn("Z size")
-        self.assertReads(["Original size", "G size"], ["1.000,5", "44,47"],
-                         read=Session.description)
+        self.assertReads(["Original size", "G size"], ["1000,5", "44,47"])
 
     def test_size_typing_rules_with_real_keys(self):
         s = self.start()

@@ -12,15 +12,11 @@ import unittest
 
 import realwindow
 import screenreader
-from realwindow import wait_until
 
 PROGRAM = None
 
 # Orca lags behind the program, the more so on a loaded machine.
 HEAR_TIMEOUT = 30.0
-
-SPEED_FIGURES = ("Z, 12.6 cm/s", "N, 17.4 cm/s", "TT, 23.1 cm/s", "H0, 31.9 cm/s",
-                 "0, 61.7 cm/s", "1, 86.8 cm/s", "G, 123.5 cm/s")
 
 
 class ScreenReaderTest(unittest.TestCase):
@@ -32,130 +28,136 @@ class ScreenReaderTest(unittest.TestCase):
             self.skipTest(str(missing))
         self.addCleanup(session.close)
         self.s = session
+
+    def test_orca_reads_every_step_of_a_walk_through_the_program(self):
+        walk = screenreader.Walk(self.s)
+        started = time.monotonic()
+        for step in screenreader.walk_steps():
+            said, since = walk.run(step, HEAR_TIMEOUT)
+            if said is None:
+                self.fail(f"{step.name}: never heard {list(step.expected)}; what was said:\n"
+                          f"{walk.listener.transcript(since)}")
+            overheard = step.overheard(said)
+            self.assertEqual(overheard, [], f"{step.name}: said too often\n"
+                             f"{walk.listener.transcript(since)}")
+        # No value lost its last character anywhere on the way: not "4.5" for
+        # 4.55, not "e" for e5 (a key's echo, "e ", is no value).
+        spoken, synthesized = walk.listener.sources()
+        cut = [line for line in spoken + synthesized
+               if re.fullmatch(r"(4\.5|e)(\.| selected\.?)", line.strip())]
+        self.assertEqual(cut, [], walk.listener.transcript([0, 0]))
+        # A figure is read when asked for, in flat review: the figures on the
+        # page come once each from that step, never from typing into the field.
+        self.assertEqual(len([line for line in synthesized if "123.5" in line]), 1,
+                         walk.listener.transcript([0, 0]))
+        print(f"walk of {len(screenreader.walk_steps())} steps: "
+              f"{time.monotonic() - started:.1f} s", flush=True)
+
+
+TABS = "the page tabs"
+FIELDS = ("Original size", "Z size", "N size", "TT size", "H0 size", "0 size", "1 size",
+          "G size", "Original speed")
+
+
+class FocusEventOrderTest(unittest.TestCase):
+    """What the program sends over AT-SPI, without Orca: a reader that gets to
+    an event late asks the object's state then, so a caret or selection
+    event from a field is sent only after that field's focus event and
+    before it loses the focus."""
+
+    def setUp(self):
+        try:
+            session = realwindow.Session(PROGRAM).__enter__()
+        except realwindow.MissingTool as missing:
+            self.skipTest(str(missing))
+        self.addCleanup(session.close)
+        self.s = session
         self.window = session.wait_for_window("Ruvello")
         session.focus(self.window)
         session.application()
-        # Per source, Orca's log and the synthesizer: what came before
-        # these indices belongs to earlier steps.
-        self.heard = [0, 0]
 
-    def transcript(self):
-        def lines(utterances, heard):
-            return "\n".join(f"  {'>' if i >= heard else ' '} {line}"
-                             for i, line in enumerate(utterances))
-        return (f"in Orca's log:\n{lines(self.s.spoken(), self.heard[0])}\n"
-                f"at the synthesizer:\n{lines(self.s.synthesized(), self.heard[1])}")
-
-    @staticmethod
-    def _find(utterances, start, expected):
-        """The index after the utterance holding the last of the texts, found
-        in order from start (two may share one utterance), or None."""
-        position = start
-        for text in expected:
-            found = next((i for i in range(position, len(utterances)) if text in utterances[i]),
-                         None)
-            if found is None:
-                return None
-            position = found
-        return position + 1
-
-    def hear(self, *expected, timeout=HEAR_TIMEOUT):
-        """Waits until each text (a part of an utterance) has been spoken, in
-        this order, since the last step; returns the utterances meanwhile.
-
-        Orca's debug log has every utterance, but one that spans lines (flat
-        review reads a line of the window in one) only at the synthesizer,
-        which in turn misses what Orca interrupts: either will do."""
-        deadline = time.monotonic() + timeout
-        while True:
-            sources = (self.s.spoken(), self.s.synthesized())
-            for index, utterances in enumerate(sources):
-                position = self._find(utterances, self.heard[index], expected)
-                if position is not None:
-                    said = utterances[self.heard[index]:position]
-                    self.heard = [len(source) for source in sources]
-                    self.heard[index] = position
-                    return said
-            if time.monotonic() > deadline:
-                self.fail(f"never heard {expected}; what was said:\n{self.transcript()}")
-            time.sleep(0.1)
-
-    def assertTabsFocusedOn(self, page):
-        """The page tabs, named after the current page, hold the focus."""
+    def test_text_events_of_a_field_come_between_its_focus_events(self):
         import pyatspi
-        tabs = pyatspi.findDescendant(
-            self.s.application(), lambda o: o is not None and o.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
-        state = wait_until(lambda: (realwindow.Session.name(tabs),
-                                    self.s.has_state(tabs, pyatspi.STATE_FOCUSED)), (page, True))
-        self.assertEqual(state, (page, True))
-
-    def assertFocusOn(self, name):
-        self.assertEqual(wait_until(self.s.focused, name, timeout=10), name)
-
-    def test_orca_reads_every_value_page_figure_and_box(self):
+        from gi.repository import GLib
         s = self.s
-        s.key("Tab")
-        self.hear("Original size")
+        sent = []
 
-        # Every character of a value is spoken, "4.55", never "4.5".
-        s.type("1000")
-        s.key("Tab")
-        self.hear("4.55")
-        self.assertFocusOn("Z size")
+        def record(event):
+            try:
+                name = event.source.name
+            except Exception:  # the source of a closing box may be gone
+                name = None
+            sent.append((event.type, name, event.detail1))
+        kinds = ("object:text-caret-moved", "object:text-selection-changed",
+                 "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(record, *kinds)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, record, *kinds)
 
-        # Entering the other page from a field names the page.
-        s.key("ctrl+Tab")
-        self.hear("Speed - Scale panel")
-        self.assertFocusOn("Original speed")
+        def pump_until(read, expected):
+            context = GLib.MainContext.default()
+            deadline = time.monotonic() + realwindow.WAIT_TIMEOUT
+            while True:
+                while context.pending():
+                    context.iteration(False)
+                value = read()
+                if value == expected or time.monotonic() > deadline:
+                    return value
+                time.sleep(0.02)
 
-        # The seven figures are read with scale and unit in flat review's
-        # "read the window" (double press of keypad plus).
-        s.type("100")
-        s.key("Tab")
-        self.hear("Speed - Scale page tab list")
-        s.key("KP_Add", "KP_Add")
-        self.hear(*SPEED_FIGURES)
+        def close(box):
+            s.focus(box)
+            s.key("Return")
+            pump_until(lambda: box.id in {w.id for w in s.windows()}, False)
+            s.focus(self.window)
 
-        # F1 opens the About box, read whole.
-        s.key("F1")
-        said = " ".join(self.hear("Info dialog", "Version 1.0", "Sizes and speeds true to scale."))
-        self.assertIn("Ruvello", said)
-        about = s.wait_for_window("Info", timeout=10)
-        s.focus(about)
-        s.key("Return")
-        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
-                         ["Ruvello"])
+        def leave_unparsable_text():
+            s.key("ctrl+a")
+            s.type("1e5")
+            s.key("Home", "Delete", "Tab")
+            close(s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10))
 
-        # Leaving a field whose text does not parse: the error is read, and
-        # back in the field its text is read as it stands.
-        s.focus(self.window)
-        self.assertTabsFocusedOn("Speed - Scale")
-        s.key("ctrl+shift+Tab")
-        self.assertTabsFocusedOn("Size - Scale")
-        s.key("Tab")
-        self.assertFocusOn("Original size")
-        s.key("ctrl+a")
-        s.type("1e5")
-        s.key("Home", "Delete")
-        self.assertEqual(wait_until(lambda: s.text(s.find("Original size")), "e5"), "e5")
-        self.hear("Original size")  # let the keys' echo pass
-        s.key("Tab")
-        self.hear("'e5' ist kein gültiger Gleitkommawert.")
-        box = s.wait_for_window("Ruvello", exclude={self.window.id}, timeout=10)
-        s.focus(box)
-        s.key("Return")
-        shown = wait_until(lambda: box.id in {window.id for window in s.windows()}, False)
-        self.assertFalse(shown, "Return did not close the error box")
-        s.focus(self.window)
-        self.assertFocusOn("Original size")
-        self.hear("e5")
-        # No value lost its last character anywhere on the way: not "4.5" for
-        # 4.55, not "e" for e5 (a key's echo, "e ", is no value).
-        cut = [line for line in s.spoken() + s.synthesized()
-               if re.fullmatch(r"(4\.5|e)(\.| selected\.?)", line.strip())]
-        self.assertEqual(cut, [], self.transcript())
-        # Speech reached the synthesizer, not only Orca's log.
-        self.assertIn("Sizes and speeds true to scale.", " ".join(s.synthesized()))
+        def open_and_close_about_box():
+            s.key("F1")
+            close(s.wait_for_window("Info", timeout=10))
+
+        # Each route a user takes into a field, or that writes fields
+        # without the focus, and the field or tabs focused at its end.
+        routes = [
+            ("Tab to Original size", lambda: s.key("Tab"), "Original size"),
+            ("1000 and Tab to Z", lambda: (s.type("1000"), s.key("Tab")), "Z size"),
+            ("Enter in Z", lambda: s.key("Return"), "Z size"),
+            ("Shift+Tab to Original size", lambda: s.key("shift+Tab"), "Original size"),
+            ("Ctrl+Tab to Original speed", lambda: s.key("ctrl+Tab"), "Original speed"),
+            ("100 and Tab to the tabs", lambda: (s.type("100"), s.key("Tab")), TABS),
+            ("Shift+Tab to Original speed", lambda: s.key("shift+Tab"), "Original speed"),
+            ("About box opened and closed", open_and_close_about_box, "Original speed"),
+            ("Ctrl+Shift+Tab to Original size", lambda: s.key("ctrl+shift+Tab"), "Original size"),
+            ("error box closed", leave_unparsable_text, "Original size"),
+        ]
+        def focused():
+            import pyatspi
+            tabs = pyatspi.findDescendant(s.application(), lambda o: o is not None and
+                                          o.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
+            return TABS if s.has_state(tabs, pyatspi.STATE_FOCUSED) else s.focused()
+        for name, take, expected in routes:
+            with self.subTest(route=name):
+                take()
+                self.assertEqual(pump_until(focused, expected), expected)
+        pump_until(lambda: False, True)  # the last events in
+
+        focus = None
+        text_events = 0
+        for kind, source, detail in sent:
+            if kind == "object:state-changed:focused":
+                if detail:
+                    focus = source
+                elif source == focus:
+                    focus = None
+            elif source in FIELDS:
+                text_events += 1
+                self.assertEqual(source, focus, f"{kind} from {source} with the focus on "
+                                 f"{focus}; sent:\n" + "\n".join(map(str, sent)))
+        self.assertGreater(text_events, 0, "typing sent no caret events")
 
 
 def use_program(program):
@@ -164,4 +166,4 @@ def use_program(program):
 
 
 if __name__ == "__main__":
-    realwindow.run_tests(__file__, __doc__.splitlines()[0], (ScreenReaderTest,), use_program)
+    realwindow.run_tests(__file__, __doc__.splitlines()[0], (ScreenReaderTest, FocusEventOrderTest), use_program)

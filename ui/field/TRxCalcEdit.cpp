@@ -151,12 +151,8 @@ QString TRxCalcEdit::DrawnText() const
         return cache.drawn;
     // The text, not the held value: a calculator result lands as text only.
     const auto shown = NumericText::Parse(shownText, separators);
-    cache = {true,
-             shownText,
-             m_value,
-             separators,
-             NumericText::DrawnText(shown.value_or(m_value), separators),
-             shown.has_value()};
+    cache = {true, shownText, m_value, separators,
+             NumericText::DrawnText(shown.value_or(m_value), separators)};
     return cache.drawn;
 }
 
@@ -591,12 +587,11 @@ void TRxCalcEdit::rebuildText()
 
 void TRxCalcEdit::updateDescription()
 {
-    // Text that does not parse is shown as it stands (a refused leave keeps
-    // it), not as the value it would fall back to.
-    const QString drawn = DrawnText();
-    const QString shown = m_drawnCache.parses ? drawn : editText();
-    if (accessibleDescription() != shown)
-        setAccessibleDescription(shown);
+    // The text that assistive tools read, the calculator's display while it
+    // is open, as it stands: they read a text that does not parse as it is.
+    const QString description = TRxCalcEditAccessible::DescriptionFor(text());
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 QString TRxCalcEdit::editText() const

@@ -131,7 +131,6 @@ private:
         Extended value = 0;
         Separators separators;
         QString drawn;
-        bool parses = false; // whether text reads as a number
     };
 
     Extended m_value = 0;

@@ -3,6 +3,9 @@
 #include "TRxCalcEdit.h"
 #include "TextBoundaries.h"
 
+// Installed with the interface, for every field.
+#include "FocusedTextEvents.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -38,6 +41,7 @@ void TRxCalcEditAccessible::Install(TRxCalcEdit* field)
         return true;
     }();
     (void)installed;
+    FocusedTextEvents::Install(field);
     // An interface made while QLineEdit's constructor ran is QLineEdit's own;
     // the next query makes this one.
     if (!QAccessible::isActive())
@@ -45,6 +49,13 @@ void TRxCalcEditAccessible::Install(TRxCalcEdit* field)
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(field);
     if (made != nullptr && dynamic_cast<TRxCalcEditAccessible*>(made) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+QString TRxCalcEditAccessible::DescriptionFor(const QString& text)
+{
+    // Orca drops a description that the name contains ("0" in "H0 size");
+    // the leading blank, which speech skips, keeps it apart from any name.
+    return text.isEmpty() ? QStringLiteral(" 0") : QString();
 }
 
 QAccessible::State TRxCalcEditAccessible::state() const

@@ -7,7 +7,8 @@ namespace ruvello {
 class TRxCalcEdit;
 
 // What assistive tools see of a numeric field: an editable one-line text
-// named after the field, whose description is what the field draws. Each
+// named after the field, described by its value where the text does not
+// show it. Each
 // text call answers at once for any offset and kind of piece (QLineEdit's
 // own interface never returns from a word at the end of the text), and the
 // text's attributes run over the whole text in one piece, so that a screen
@@ -25,6 +26,11 @@ public:
     // the field's constructor: an assistive tool that listens already would
     // otherwise get QLineEdit's interface for the first field made.
     static void Install(TRxCalcEdit* field);
+
+    // The field's description for a text: what the text leaves unsaid, so
+    // that a screen reader says the value once. An empty text is zero, drawn
+    // "0" and spoken so: DescriptionFor("") -> " 0", DescriptionFor("4.55") -> "".
+    static QString DescriptionFor(const QString& text);
 
     QAccessible::State state() const override;
     QString text(QAccessible::Text kind) const override;

@@ -11,8 +11,10 @@ void FigureLabel::SetCaption(const QString& caption)
     if (caption == text())
         return;
     setText(caption);
+    // Read alone in flat review, between its scale and its unit: without
+    // the blanks that pad the exponent form.
+    setAccessibleName(caption.trimmed());
     setAccessibleDescription(caption);
-    updateName();
     // Off screen the text is laid out once the figure is shown.
     m_fitPending = !isVisible();
     if (!m_fitPending)
@@ -32,22 +34,6 @@ void FigureLabel::fitToText()
 {
     adjustSize();
     move(m_rightEdge - width(), m_top);
-}
-
-void FigureLabel::SetSpokenParts(const QString& subject, const QString& unit)
-{
-    m_subject = subject;
-    m_unit = unit;
-    updateName();
-}
-
-void FigureLabel::updateName()
-{
-    // Screen readers read a label by its name only, and skip its description
-    // in flat review: the name carries the value.
-    if (m_subject.isEmpty())
-        return;
-    setAccessibleName(QStringLiteral("%1, %2 %3").arg(m_subject, text().trimmed(), m_unit));
 }
 
 } // namespace ruvello

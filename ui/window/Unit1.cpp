@@ -202,12 +202,15 @@ void TForm1::BuildSpeedPage()
         auto* figure = new FigureLabel(kFigureRightEdge, row.top, TabSheet2);
         figure->setObjectName(QLatin1String(row.figureName));
         figure->setFont(large);
-        figure->SetSpokenParts(designation(scale), QStringLiteral("cm/s"));
         figure->SetCaption(QStringLiteral("0.0"));
         this->*row.figure = figure;
         m_speedFigures[scale] = figure;
         this->*row.unit =
             makeLabel(row.unitName, QStringLiteral("cm/s"), {280, row.top}, large, TabSheet2);
+        // The row reads as it is seen, letter, figure and unit, each once; the
+        // letter and the unit label the figure for tools that ask.
+        (this->*row.letter)->setBuddy(figure);
+        (this->*row.unit)->setBuddy(figure);
     }
 
     SpeedButton1 = new QToolButton(TabSheet2);

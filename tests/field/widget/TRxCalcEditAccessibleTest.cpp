@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <map>
 
 using ruvello::TRxCalcEdit;
+using namespace ruvello::literals;
 
 namespace {
 
@@ -361,24 +363,64 @@ TEST_F(FieldAccessible, EditingIsRefusedWhileTheCalculatorShowsItsDisplay)
     EXPECT_EQ(field->text(), "");
 }
 
-// The description is what the field shows: the drawn form while it parses,
-// the text itself when it does not, as after a refused leave.
-TEST_F(FieldAccessible, DescriptionFollowsARefusedLeave)
+// A screen reader says a field's text and then its description: the
+// description holds only what the text leaves unsaid, the zero of an empty
+// text, so that the value is said once.
+TEST_F(FieldAccessible, DescriptionSaysOnlyTheZeroOfAnEmptyText)
 {
-    enter(field);
-    type(QStringLiteral("1e5"));
-    EXPECT_EQ(accessible()->text(QAccessible::Description), "100,000");
-    QTest::keyClick(field, Qt::Key_Home);
-    QTest::keyClick(field, Qt::Key_Delete);
-    other->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(errors.size(), 1);
-    ASSERT_TRUE(field->hasFocus());
-    EXPECT_EQ(accessible()->text(QAccessible::Value), "e5");
-    EXPECT_EQ(accessible()->text(QAccessible::Description), "e5");
-    QTest::keyClick(field, Qt::Key_Home);
-    type(QStringLiteral("2"));
-    EXPECT_EQ(accessible()->text(QAccessible::Description), "200,000");
+    struct Row
+    {
+        const char* name;
+        std::function<void()> reach;
+        QString text;
+        QString spoken; // the description as speech has it, blanks skipped
+    };
+    const Row rows[] = {
+        {"zero at start", [] {}, "", "0"},
+        {"assigned", [this] { field->SetValue(4.545454_ext); }, "4.55", ""},
+        {"grouped when drawn", [this] { field->SetValue(1000.0_ext); }, "1000", ""},
+        {"typed", [this] { enter(field), type(QStringLiteral("12")); }, "12", ""},
+        {"cleared", [this] { field->SetValue(5.0_ext), field->clear(); }, "", "0"},
+        {"left not parsing",
+         [this] {
+             enter(field);
+             type(QStringLiteral("1e5"));
+             QTest::keyClick(field, Qt::Key_Home);
+             QTest::keyClick(field, Qt::Key_Delete);
+             other->setFocus(Qt::TabFocusReason);
+             QCoreApplication::processEvents();
+         },
+         "e5", ""},
+        {"calculator open on zero",
+         [this] {
+             enter(field);
+             field->DropDown();
+         },
+         "0", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        row.reach();
+        EXPECT_EQ(accessible()->text(QAccessible::Value), row.text);
+        EXPECT_EQ(accessible()->text(QAccessible::Description).trimmed(), row.spoken);
+        field->CloseUp(false);
+        TearDown();
+    }
+}
+
+// Orca drops a description that the field's name contains; "0" is in
+// "H0 size" and in "0 size".
+TEST_F(FieldAccessible, ZeroIsNoPartOfAnyFieldsName)
+{
+    const QString description = accessible()->text(QAccessible::Description);
+    ASSERT_EQ(description.trimmed(), "0");
+    for (const char* name : {"Original size", "Z size", "N size", "TT size", "H0 size", "0 size",
+                             "1 size", "G size", "Original speed"}) {
+        field->setAccessibleName(QString::fromLatin1(name));
+        EXPECT_FALSE(QString::fromLatin1(name).contains(description, Qt::CaseInsensitive)) << name;
+        EXPECT_EQ(accessible()->text(QAccessible::Name), name);
+    }
 }
 
 TEST_F(FieldAccessible, KeypadKeysAreNamed)

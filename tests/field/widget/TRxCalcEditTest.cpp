@@ -451,7 +451,7 @@ TEST_F(Field, ButtonAtTheRightEndDoesNotTakeFocusAndTextFits)
     EXPECT_GE(inside.height(), field->fontMetrics().height()) << "text clipped at 21 pixels";
 }
 
-TEST_F(Field, AccessibleTextIsTheEditTextAndDescriptionTheDrawnForm)
+TEST_F(Field, AccessibleTextIsTheEditTextWhichSaysTheValue)
 {
     field->setAccessibleName(QStringLiteral("G size"));
     field->SetValue(4444.444_ext);
@@ -459,11 +459,11 @@ TEST_F(Field, AccessibleTextIsTheEditTextAndDescriptionTheDrawnForm)
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "G size");
     EXPECT_EQ(accessible->text(QAccessible::Value), "4444.44");
-    EXPECT_EQ(accessible->text(QAccessible::Description), "4,444.44");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "");
     enter(field);
     type(QStringLiteral("12345"));
     EXPECT_EQ(accessible->text(QAccessible::Value), "12345");
-    EXPECT_EQ(accessible->text(QAccessible::Description), "12,345");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "");
 }
 
 TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
@@ -479,7 +479,7 @@ TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
     QApplication::sendEvent(field, &localeChange);
     QApplication::sendEvent(other, &localeChange);
     EXPECT_EQ(field->text(), "1234,5");
-    EXPECT_EQ(field->accessibleDescription(), "1.234,5");
+    EXPECT_EQ(field->accessibleDescription(), "");
     EXPECT_EQ(other->text(), "12.25");
     EXPECT_TRUE(events.isEmpty());
 }
