@@ -19,19 +19,7 @@ for argument in "$@"; do
 done
 [ ${#architectures[@]} -gt 0 ] || architectures=(arm64 armhf)
 
-passed=0
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
+. tests/package/checks.sh
 
 version=$(dpkg-parsechangelog -S Version)
 lintian_log=$(mktemp)
@@ -67,5 +55,4 @@ for arch in "${architectures[@]}"; do
     echo "-- $arch: $((SECONDS - started)) s"
 done
 
-echo "cross packages: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end "cross packages"

@@ -10,19 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-passed=0
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
+. tests/package/checks.sh
 
 [ "${1:-}" = --no-build ] || scripts/package --reuse
 
@@ -96,5 +84,4 @@ if [ "$(id -u)" -eq 0 ]; then
     check "purging leaves no file behind" nothing_left
 fi
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end "package"
