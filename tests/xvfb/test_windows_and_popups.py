@@ -216,7 +216,6 @@ class WindowsAndPopupsTest(unittest.TestCase):
         if not box_mapped:
             self.assertEqual(wait_until(lambda: mapped(self.window), False), False,
                              "the About box vanished while the main window stayed")
-        if not box_mapped:
             s._xdotool("windowactivate", str(self.window.id))
             self.assertEqual(wait_until(lambda: mapped(box), True), True,
                              "restoring the program did not bring the About box back")
