@@ -62,6 +62,7 @@ TApplication::TApplication(char* programName)
     // Lets Wayland compositors match the windows with the installed launcher.
     setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
     LocaleSeparators::Reload();
+    m_settingsWatch.InstallOn(this);
     ShowErrorsInMessageBoxes();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LeaveGuard.h"
+#include "SettingsChangeWatch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -57,6 +58,7 @@ private:
     void Adopt(std::unique_ptr<QWidget> window);
 
     LeaveGuard m_leaveGuard; // the rule for leaving a numeric field
+    SettingsChangeWatch m_settingsWatch;
     QString m_title;
     QIcon m_icon;
     std::vector<std::unique_ptr<QWidget>> m_windows;

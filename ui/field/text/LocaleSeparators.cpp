@@ -8,7 +8,7 @@ namespace {
 
 Separators& current()
 {
-    static Separators separators = LocaleSeparators::FromLocale(QLocale::system());
+    static Separators separators = LocaleSeparators::FromSystem();
     return separators;
 }
 
@@ -36,7 +36,7 @@ void LocaleSeparators::Set(Separators separators)
 
 void LocaleSeparators::Reload()
 {
-    current() = FromLocale(QLocale::system());
+    current() = FromSystem();
 }
 
 } // namespace ruvello

@@ -23,11 +23,14 @@ public:
     // First character of the locale's decimal and grouping symbols;
     // "." and "," where the locale yields an empty symbol.
     static Separators FromLocale(const QLocale& locale);
+    // The system's own, read now: QLocale::system(), or on Windows the user's
+    // regional settings, which Qt reads there only for the locale it started in.
+    static Separators FromSystem();
 
     static Separators Current();
     static void Set(Separators separators);
 
-    // Reads QLocale::system() again.
+    // Reads FromSystem() again.
     static void Reload();
 };
 
