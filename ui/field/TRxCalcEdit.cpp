@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -96,6 +97,7 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     m_button->setIcon(calculatorGlyph());
     m_button->setIconSize(kGlyphSize);
     placeButton();
+    m_button->installEventFilter(this);
 
     connect(m_button, &QToolButton::clicked, this, &TRxCalcEdit::buttonClicked);
     connect(this, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
@@ -410,6 +412,25 @@ bool TRxCalcEdit::focusNextPrevChild(bool next)
     if (!LeaveGuard::Of(this).MayLeave(this))
         return true;
     return QLineEdit::focusNextPrevChild(next);
+}
+
+bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_button)
+        return QLineEdit::eventFilter(watched, event);
+    // Only the left button presses the button. The others it would ignore,
+    // and an ignored press goes on to the field under it: the middle button
+    // would paste and the right one open the field's menu.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
