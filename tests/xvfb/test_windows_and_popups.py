@@ -362,6 +362,45 @@ class WindowsAndPopupsTest(unittest.TestCase):
                 self.assertEqual(showings, [showings[0]] * 3, "the box moved between showings")
                 s.close()
 
+    def test_about_box_and_calculator_keep_to_the_screen_of_the_main_window(self):
+        """Two monitors side by side on one X screen, the left one 1024 x 768
+        and primary, the right one 1280 x 1024. A calculator keeps to the
+        monitor of its field: at the bottom of the left one it opens above
+        the field, though the X screen goes on below. The About box is
+        centred on the monitor that holds the main window."""
+        s = self.start(screen="2304x1024", monitors=[(0, 0, 1024, 768), (1024, 0, 1280, 1024)])
+        import pyatspi  # after start(), which quiets its warnings
+        self.assertEqual(wait_until(lambda: self.rootGeometry(self.window),
+                                    (354, 207, 353, 298)), (354, 207, 353, 298))
+        # The bottom of the window on the bottom of the left monitor.
+        s._xdotool("windowmove", str(self.window.id), "300", str(768 - 298))
+        self.assertEqual(wait_until(lambda: self.rootGeometry(self.window)[:2], (300, 470)),
+                         (300, 470))
+        g_field = s.named("G size")
+        s.click(g_field.getChildAtIndex(0))
+        self.assertEqual(wait_until(self.calculatorShowing, True), True,
+                         "G's calculator did not open")
+        popup = self.popup()
+        field = self.extents(g_field)
+        # Right edges aligned, its bottom on the field's top.
+        self.assertEqual(self.rootGeometry(popup),
+                         (field.x + field.width - 104, field.y - 127, 104, 127))
+        s.key("Escape")
+        self.assertEqual(wait_until(self.calculatorShowing, False), False)
+
+        s._xdotool("windowmove", str(self.window.id), "1300", "600")
+        self.assertEqual(wait_until(lambda: self.rootGeometry(self.window)[:2], (1300, 600)),
+                         (1300, 600))
+        s.focus(self.window)
+        s.key("F1")
+        about = s.wait_for_window("Info", timeout=10)
+        centred = (1024 + (1280 - 298) // 2, (1024 - 188) // 2, 298, 188)  # (1515, 418)
+        self.assertEqual(wait_until(lambda: self.rootGeometry(about), centred), centred)
+        s.focus(about)
+        s.key("Return")
+        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                         ["Ruvello"])
+
     @staticmethod
     def inside(frame, width, height):
         """On the screen; one larger than the screen at its top left corner."""
