@@ -112,6 +112,7 @@ private:
     bool refuse();
     void calculatorKey(QKeyEvent* event);
     void passPageKeyOn(const QKeyEvent* event);
+    void passKeyOn(const QKeyEvent* event);
     void ensureCalculator();
     void calculatorAccepted(Extended result);
     void calculatorCancelled();

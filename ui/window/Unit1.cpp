@@ -13,9 +13,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -130,13 +129,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     BuildSizePage();
     BuildSpeedPage();
-
-    // The desktop's key for help opens the About box, which the Info button,
-    // never taking the focus, cannot do from the keyboard.
-    // It works over the calculator and the field's menu too.
-    auto* help =
-        new QShortcut(QKeySequence(Qt::Key_F1), this, nullptr, nullptr, Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, &TForm1::helpKeyPressed);
 
     // The tabs come first in the tab order and hold the focus at start-up.
     QWidget::setTabOrder(PageControl1->tabBar(), orig);
@@ -284,6 +276,21 @@ void TForm1::SpeedButton1Click()
     // Closed, it is no part of this window: the activation comes back here
     // as it did before the box was opened.
     box->setTransientParent(nullptr);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // The desktop's key for help opens the About box, which the Info button,
+    // never taking the focus, cannot do from the keyboard. Not a shortcut:
+    // Qt would take a shortcut's key before a screen reader hears of it, and
+    // Orca would then take the box's opening for a side effect of the key
+    // it heard last, and say nothing of the box. A key a field, the tabs,
+    // a calculator or a menu does not take comes here in the end.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        helpKeyPressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::helpKeyPressed()

@@ -118,6 +118,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // F1: the About box, over whatever popup is open.
