@@ -37,6 +37,9 @@ class ScreenReaderTest(unittest.TestCase):
             if said is None:
                 self.fail(f"{step.name}: never heard {list(step.expected)}; what was said:\n"
                           f"{walk.listener.transcript(since)}")
+            self.assertFalse(walk.set_aside(step), f"{step.name}: Orca set aside an event"
+                             f" ({step.unheeded}); what was said:\n"
+                             f"{walk.listener.transcript(since)}")
             overheard = step.overheard(said)
             self.assertEqual(overheard, [], f"{step.name}: said too often\n"
                              f"{walk.listener.transcript(since)}")

@@ -230,7 +230,10 @@ bool PopupCalculator::closeAndPassOn(QMouseEvent* event)
         passOn(event);
         return true;
     }
-    if (geometry().contains(global.toPoint()) || inAcceptArea(global))
+    // Only the left button presses the field's button: another one there is
+    // a press outside like any other.
+    if (geometry().contains(global.toPoint()) ||
+        (event->button() == Qt::LeftButton && inAcceptArea(global)))
         return false;
     Cancel();
     QWidget* target = QApplication::widgetAt(global.toPoint());
@@ -264,7 +267,7 @@ bool PopupCalculator::inAcceptArea(QPointF globalPosition) const
 
 void PopupCalculator::mousePressEvent(QMouseEvent* event)
 {
-    if (inAcceptArea(event->globalPosition())) {
+    if (event->button() == Qt::LeftButton && inAcceptArea(event->globalPosition())) {
         // Otherwise the press would be replayed on the button and open us again.
         setAttribute(Qt::WA_NoMouseReplay);
         event->accept();

@@ -43,7 +43,8 @@ public:
     void Accept();
     void Cancel();
 
-    // A mouse press on this widget (the field's button) accepts instead of cancelling.
+    // A left-button press on this widget (the field's button) accepts instead
+    // of cancelling.
     void SetAcceptArea(QWidget* widget);
 
     QString Display() const;

@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -75,6 +76,12 @@ bool isPageKey(const QKeyEvent* event)
            (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
 }
 
+// The desktop's key for help, which the window answers.
+bool isHelpKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier;
+}
+
 } // namespace
 
 TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
@@ -96,6 +103,7 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     m_button->setIcon(calculatorGlyph());
     m_button->setIconSize(kGlyphSize);
     placeButton();
+    m_button->installEventFilter(this);
 
     connect(m_button, &QToolButton::clicked, this, &TRxCalcEdit::buttonClicked);
     connect(this, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
@@ -412,6 +420,34 @@ bool TRxCalcEdit::focusNextPrevChild(bool next)
     return QLineEdit::focusNextPrevChild(next);
 }
 
+bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        // F1 is the window's: the menu closes and the key goes on to it.
+        if (event->type() == QEvent::KeyPress && isHelpKey(static_cast<QKeyEvent*>(event))) {
+            menu->close();
+            passKeyOn(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return false;
+    }
+    if (watched != m_button)
+        return QLineEdit::eventFilter(watched, event);
+    // Only the left button presses the button. The others it would ignore,
+    // and an ignored press goes on to the field under it: the middle button
+    // would paste and the right one open the field's menu.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 middle-button paste goes through the paste rule too.
@@ -445,6 +481,7 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
                 [this] { receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text()); });
         });
     }
+    menu->installEventFilter(this);
     menu->popup(event->globalPos());
 }
 
@@ -512,17 +549,32 @@ void TRxCalcEdit::calculatorKey(QKeyEvent* event)
                                !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
+    if (isHelpKey(event)) {
+        // F1 is the window's, as any key the field does not take: the
+        // calculator cancels, as for a press elsewhere, and the key goes on.
+        CloseUp(false);
+        passKeyOn(event);
+        return;
+    }
     m_calculator->TypeKey(event->key(), event->text());
 }
 
 void TRxCalcEdit::passPageKeyOn(const QKeyEvent* event)
 {
-    if (!LeaveGuard::Of(this).MayLeave(this) || parentWidget() == nullptr)
+    if (!LeaveGuard::Of(this).MayLeave(this))
         return;
-    // Sent up from the page, so that it reaches the tab control as any key
-    // the field ignores would, also when it came by way of the calculator.
-    QKeyEvent pageKey(event->type(), event->key(), event->modifiers(), event->text());
-    QCoreApplication::sendEvent(parentWidget(), &pageKey);
+    passKeyOn(event);
+}
+
+void TRxCalcEdit::passKeyOn(const QKeyEvent* event)
+{
+    if (parentWidget() == nullptr)
+        return;
+    // Sent up from the page, so that it reaches the tab control and the
+    // window as any key the field ignores would, also when it came by way
+    // of the calculator or the menu.
+    QKeyEvent passed(event->type(), event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(parentWidget(), &passed);
 }
 
 void TRxCalcEdit::ensureCalculator()

@@ -90,6 +90,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -111,6 +112,7 @@ private:
     bool refuse();
     void calculatorKey(QKeyEvent* event);
     void passPageKeyOn(const QKeyEvent* event);
+    void passKeyOn(const QKeyEvent* event);
     void ensureCalculator();
     void calculatorAccepted(Extended result);
     void calculatorCancelled();

@@ -5,6 +5,7 @@
 #include "IconSizes.h"
 #include "LeaveGuard.h"
 #include "LocaleSeparators.h"
+#include "ModalBox.h"
 #include "Pictures.h"
 #include "Version.h"
 
@@ -105,9 +106,11 @@ int TApplication::Run()
 
 void TApplication::ShowErrorMessage(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, Title(), message + u'.', QMessageBox::Ok,
-                    activeWindow());
-    box.exec();
+    QWidget* owner = activeWindow();
+    if (owner == nullptr && !m_windows.empty())
+        owner = m_windows.front().get();
+    QMessageBox box(QMessageBox::Critical, Title(), message + u'.', QMessageBox::Ok, owner);
+    ShowModal(box, owner);
 }
 
 void TApplication::ShowErrorsInMessageBoxes()
