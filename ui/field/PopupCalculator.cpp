@@ -1,7 +1,6 @@
 #include "PopupCalculator.h"
 
-#include "LocaleSeparators.h"
-#include "SystemBeep.h"
+#include "FieldEnvironment.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -61,7 +60,8 @@ constexpr std::array<KeyButton, 19> kButtons{{
 } // namespace
 
 PopupCalculator::PopupCalculator(QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_buttons(new QButtonGroup(this))
+    : QFrame(parent, Qt::Popup), m_environment(FieldEnvironment::Of(this)),
+      m_buttons(new QButtonGroup(this))
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFixedSize(FixedSize);
@@ -93,7 +93,7 @@ void PopupCalculator::PopUp(QWidget* anchor, Extended startValue)
     // Only the press that accepted last time was not to be replayed: a press
     // outside that closes this one goes on to the control under it.
     setAttribute(Qt::WA_NoMouseReplay, false);
-    m_decimalButton->setText(LocaleSeparators::Current().decimal);
+    m_decimalButton->setText(m_environment.CurrentSeparators().decimal);
 
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
@@ -147,10 +147,10 @@ void PopupCalculator::TypeKey(int key, const QString& text)
     }
     const auto mapped =
         text.size() == 1
-            ? CalculatorEngine::KeyForCharacter(text.front(), LocaleSeparators::Current())
+            ? CalculatorEngine::KeyForCharacter(text.front(), m_environment.CurrentSeparators())
             : std::nullopt;
     if (!mapped) {
-        SystemBeep::Sound();
+        m_environment.Beep();
         return;
     }
     if (*mapped == Key::Equals) {
@@ -184,7 +184,7 @@ void PopupCalculator::SetAcceptArea(QWidget* widget)
 
 QString PopupCalculator::Display() const
 {
-    return m_engine.Display(LocaleSeparators::Current());
+    return m_engine.Display(m_environment.CurrentSeparators());
 }
 
 void PopupCalculator::keyPressEvent(QKeyEvent* event)
@@ -294,7 +294,7 @@ bool PopupCalculator::press(Key key)
 {
     const bool taken = m_engine.Press(key);
     if (!taken)
-        SystemBeep::Sound();
+        m_environment.Beep();
     emit displayChanged(Display());
     return taken;
 }

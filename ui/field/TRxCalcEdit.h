@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AssistedText.h"
 #include "ExtendedFloat.h"
+#include "LeavableField.h"
 #include "LocaleSeparators.h"
 
 #include <QLineEdit>
@@ -11,6 +13,7 @@ class QToolButton;
 
 namespace ruvello {
 
+class FieldEnvironment;
 class PopupCalculator;
 
 // The numeric field: a one-line edit for one number, with a button that drops
@@ -23,8 +26,9 @@ class PopupCalculator;
 // focus in the field, a rule that LeaveGuard owns and the field asks about on
 // Tab, on the page keys and before its calculator takes the focus. Text that
 // arrives by any route passes ReceiveText(), the one place that takes it or
-// refuses it with a beep.
-class TRxCalcEdit : public QLineEdit
+// refuses it with a beep. What the field needs from outside it comes from the
+// application's FieldEnvironment.
+class TRxCalcEdit : public QLineEdit, public LeavableField, public AssistedText
 {
     Q_OBJECT
 
@@ -45,11 +49,10 @@ public:
     void DropDown();
     void CloseUp(bool accept);
 
-    // Whether the edit text (not the calculator's display) reads as a number.
-    bool TextParses() const;
-    // Brings the field's page to the front and gives it the focus back with
-    // all its text selected, without rebuilding the text from the held value.
-    void KeepFocus();
+    // LeavableField
+    bool TextParses() const override;
+    void KeepFocus() override;
+    QString RefusalText() const override;
 
     // How text reached the field, which decides the rule it must pass and
     // what a refusal does.
@@ -83,6 +86,8 @@ public:
     // to the field.
     bool ReceiveText(Arrival arrival, const QString& text, qsizetype start, qsizetype length,
                      const Placing& place = {});
+    // AssistedText: ReceiveText as Arrival::Assisted.
+    bool ReceiveAssisted(const QString& text, qsizetype start, qsizetype length) override;
 
 signals:
     void Change();
@@ -103,6 +108,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    FieldEnvironment& environment() const;
+    Separators separators() const;
     void actOnKey(QKeyEvent* event);
     // Typed or Pasted over the selection, or at the caret when none.
     bool receiveAtCaret(Arrival arrival, const QString& text);
@@ -133,6 +140,7 @@ private:
         QString drawn;
     };
 
+    mutable FieldEnvironment* m_environment = nullptr; // found on first use
     Extended m_value = 0;
     mutable DrawnCache m_drawnCache;
     QToolButton* m_button = nullptr;
