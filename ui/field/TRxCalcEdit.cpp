@@ -299,6 +299,10 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         else
             insert(incoming);
     };
+    // Decided here for every route: a field that cannot be edited, or shows
+    // its calculator's display, takes no text at all.
+    if (!isEnabled() || isReadOnly() || m_calculatorOpen)
+        return refuse();
     switch (arrival) {
     case Arrival::Typed:
         if (!NumericText::AcceptsTypedText(resulting(), separators))
@@ -317,8 +321,6 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         return refuse();
     }
     case Arrival::Assisted:
-        if (!isEnabled() || isReadOnly() || m_calculatorOpen)
-            return refuse();
         if (!incoming.isEmpty() && !NumericText::Parse(resulting(), separators))
             return refuse();
         if (incoming.isEmpty() && length == 0)
@@ -356,7 +358,7 @@ bool TRxCalcEdit::refuse()
 
 void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (event->commitString().isEmpty() || m_calculatorOpen) {
+    if (event->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
@@ -437,7 +439,7 @@ void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 middle-button paste goes through the paste rule too.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         event->accept();
         environment().Guard([&] {
             deselect();

@@ -69,14 +69,13 @@ public:
         Pasted,
         // An assistive tool. The result must parse (deleting is always
         // open, as to the Delete key); refused, the text stays as it was.
-        // Refused as well while the field cannot be edited or shows its
-        // calculator's display.
         Assisted,
     };
     using Placing = std::function<void(const QString& text)>;
 
     // The one gate for incoming text: `text`, arriving by `arrival` to replace
-    // `length` characters from `start`, is taken or refused with a beep.
+    // `length` characters from `start`, is taken or refused with a beep; a
+    // field that is read-only, disabled or shows its calculator refuses all.
     // Returns whether the field took it. With "12" and the caret at 2:
     //   Typed "5"  -> "125"
     //   Typed "x"  -> beep; "12" and no Change()
