@@ -1,6 +1,7 @@
 #include "PopupCalculator.h"
 
 #include "FieldEnvironment.h"
+#include "ScreenArea.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -114,10 +115,7 @@ QRect PopupCalculator::Placement(const QRect& anchor, QSize size, const QRect& a
     QRect placed(QPoint(anchor.right() + 1 - size.width(), anchor.bottom() + 1), size);
     if (placed.bottom() > available.bottom())
         placed.moveBottom(anchor.top() - 1);
-    placed.moveLeft(std::clamp(placed.left(), available.left(),
-                               std::max(available.left(), available.right() + 1 - size.width())));
-    placed.moveTop(std::clamp(placed.top(), available.top(),
-                              std::max(available.top(), available.bottom() + 1 - size.height())));
+    placed.moveTopLeft(ScreenArea::KeptInside(placed, available));
     return placed;
 }
 

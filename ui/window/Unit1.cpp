@@ -3,6 +3,7 @@
 #include "DesignFonts.h"
 #include "FigureLabel.h"
 #include "ModelScales.h"
+#include "ScreenArea.h"
 #include "SpeedFigure.h"
 #include "TImage.h"
 #include "TRxCalcEdit.h"
@@ -103,17 +104,6 @@ const std::array<SpeedRow, 7> kSpeedRows{{
 }};
 
 constexpr int kFigureRightEdge = 266;
-
-// window moved just enough to lie inside available, or to its top left
-// corner where it is larger: (354, 207, 353 x 298) in 640 x 512 -> (287, 207).
-QPoint insideOf(const QRect& window, const QRect& available)
-{
-    const int x = std::clamp(window.left(), available.left(),
-                             std::max(available.left(), available.right() + 1 - window.width()));
-    const int y = std::clamp(window.top(), available.top(),
-                             std::max(available.top(), available.bottom() + 1 - window.height()));
-    return {x, y};
-}
 
 } // namespace
 
@@ -296,7 +286,7 @@ void TForm1::SpeedButton1Click()
 void TForm1::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        move(insideOf(QRect(pos(), size()), availableArea()));
+        move(ScreenArea::KeptInside(QRect(pos(), size()), availableArea()));
         m_frameToFit = true;
     }
     QWidget::setVisible(visible);
@@ -311,7 +301,7 @@ void TForm1::moveEvent(QMoveEvent* event)
     if (!m_frameToFit || frame == geometry())
         return;
     m_frameToFit = false;
-    const QPoint inside = insideOf(frame, availableArea());
+    const QPoint inside = ScreenArea::KeptInside(frame, availableArea());
     if (inside != frame.topLeft())
         move(inside);
 }
