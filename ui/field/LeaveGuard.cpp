@@ -54,6 +54,20 @@ bool inShownWindow(const LeavableField* field)
 
 } // namespace
 
+// After a refusal the field still has the focus with all its text selected,
+// its page is in front, and its text and held value are as they were; no
+// other field changes and no calculator is open.
+//
+// Qt moves the focus before any widget hears of it, and a field that took it
+// back from focusOutEvent would make the field that just got it lose it
+// again: two such fields would hand it back and forth for ever. So every
+// input that would move the focus asks first: Tab, Shift+Tab and the page
+// keys (MayLeave), another field's calculator (MayFocus), and a press on any
+// control that takes the focus on a click, a tab included (Intercepts, which
+// the application asks first thing in notify()). Focus moved any other way,
+// a page switched from code, is taken back once, after the event that moved
+// it (Reclaim). While one refusal is being reported further attempts do
+// nothing, so neither the box nor a second such field can start another.
 LeaveGuard::LeaveGuard(Reporter report) : m_report(std::move(report)) {}
 
 bool LeaveGuard::MayLeave(LeavableField* field)

@@ -11,28 +11,9 @@ namespace ruvello {
 
 class LeavableField;
 
-// The one owner of the rule for leaving a numeric field whose text does not
-// parse: the focus stays. The attempt shows one message box ("'e5' ist kein
-// gültiger Gleitkommawert."), after which the field still has the focus with
-// all its text selected, its page is in front, and its text and held value are
-// as they were; no other field changes and no calculator is open.
-//
-// Qt moves the focus before any widget hears of it, and a field that took it
-// back from focusOutEvent would make the field that just got it lose it
-// again: two such fields would hand it back and forth for ever. So the rule is
-// decided before the focus moves, by every input that would move it: Tab and
-// Shift+Tab and the page keys (the field asks MayLeave), another field's
-// calculator (MayFocus), and a press on any control that takes the focus on a
-// click, a tab included (the application asks Intercepts first thing in
-// notify()). Focus moved any other way, a page switched from code, is taken
-// back once, after the event that moved it (Reclaim). While one refusal is
-// being reported further attempts do nothing, so neither the box nor a second
-// such field can start another.
-//
-// The field environment owns the one guard; the application object asks
-// Intercepts from its notify(), and a field under a notify() that never
-// asks would let clicks leave freely, so the environment stops the program
-// instead (IsAsked).
+// The rule for leaving a numeric field whose text does not parse: the focus
+// stays, and one message box ("'e5' ist kein gültiger Gleitkommawert.") says
+// why. It is decided before Qt moves the focus, by every input that would.
 class LeaveGuard : public QObject
 {
     Q_OBJECT

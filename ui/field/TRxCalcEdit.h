@@ -17,16 +17,8 @@ class FieldEnvironment;
 class PopupCalculator;
 
 // The numeric field: a one-line edit for one number, with a button that drops
-// down a calculator. It holds an Extended but every read of Value() parses
-// the text, which after an assignment shows at most two decimals; typing can
-// only leave text that parses. Change() follows every change of the text by
-// the user or by an assignment, never a rebuild on entering or leaving, never
-// the calculator's display. KeyDown() comes before the field acts on a key.
-// Leaving the field parses its text; a text that does not parse keeps the
-// focus in the field, a rule that LeaveGuard owns and the field asks about on
-// Tab, on the page keys and before its calculator takes the focus. Text that
-// arrives by any route passes ReceiveText(), the one place that takes it or
-// refuses it with a beep. What the field needs from outside it comes from the
+// down a calculator. Every read of Value() parses the text, every text that
+// arrives passes ReceiveText(), and what it needs from outside comes from the
 // application's FieldEnvironment.
 class TRxCalcEdit : public QLineEdit, public LeavableField, public AssistedText
 {
@@ -89,7 +81,10 @@ public:
     bool ReceiveAssisted(const QString& text, qsizetype start, qsizetype length) override;
 
 signals:
+    // Every change of the text by the user or by an assignment; never a
+    // rebuild on entering or leaving, never the calculator's display.
     void Change();
+    // Every key pressed in the field, before the field acts on it.
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:

@@ -25,10 +25,9 @@ QIcon houseIcon()
     return icon;
 }
 
-// The windows are laid out in the design font, which each window sets on
-// itself. A line edit lays its text out once in the application's font
-// while it is built, before its window's font reaches it: with the desktop's
-// font there, the start-up loaded and matched a font that nothing shows.
+// The design font is the application's font, so that a line edit, which
+// lays its text out once in the application's font while it is built,
+// before its window's font reaches it, loads no font that nothing shows.
 // The desktop's own surfaces keep the desktop's font (the calculator
 // chooses its own).
 void useDesignFont()
@@ -82,9 +81,8 @@ int TApplication::Run()
 {
     if (!m_windows.empty())
         m_windows.front()->show();
-    // For the windows to come that have no owner to take it from. Set before
-    // the main window was created, it would have gone to X twice: once as
-    // the new X window's icon and once as the widget's own.
+    // For the windows to come that have no owner to take it from; set only
+    // now, after the main window, so that its X window gets the icon once.
     setWindowIcon(m_icon);
     exec();
     return 0;
