@@ -73,16 +73,16 @@ TEST_F(RegionalSettings, AChangeWhileRunningReachesTheFields)
 
     SetRegional(L",", L".");
     Announce(L"intl");
-    EXPECT_EQ(LocaleSeparators::Current(), (Separators{u',', u'.'}));
+    EXPECT_EQ(FieldEnvironment::Installed()->CurrentSeparators(), (Separators{u',', u'.'}));
     EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4.444,44"));
 
     // Another setting's announcement reads nothing.
     SetRegional(L".", L",");
     Announce(L"ImmersiveColorSet");
-    EXPECT_EQ(LocaleSeparators::Current(), (Separators{u',', u'.'}));
+    EXPECT_EQ(FieldEnvironment::Installed()->CurrentSeparators(), (Separators{u',', u'.'}));
     // One that names none stands for all of them.
     Announce(nullptr);
-    EXPECT_EQ(LocaleSeparators::Current(), (Separators{u'.', u','}));
+    EXPECT_EQ(FieldEnvironment::Installed()->CurrentSeparators(), (Separators{u'.', u','}));
     EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4,444.44"));
 }
 

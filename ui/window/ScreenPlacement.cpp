@@ -1,9 +1,10 @@
 #include "ScreenPlacement.h"
 
+#include "ScreenArea.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
 #include <cmath>
 
 namespace ruvello {
@@ -28,20 +29,11 @@ QRect AvailableAreaOf(const QWidget& window, bool framed)
     return area;
 }
 
-QPoint InsideOf(const QRect& window, const QRect& available)
-{
-    const int x = std::clamp(window.left(), available.left(),
-                             std::max(available.left(), available.right() + 1 - window.width()));
-    const int y = std::clamp(window.top(), available.top(),
-                             std::max(available.top(), available.bottom() + 1 - window.height()));
-    return {x, y};
-}
-
 QPoint CentredIn(QSize size, const QRect& available)
 {
     QRect area(QPoint(), size);
     area.moveCenter(available.center());
-    return InsideOf(area, available);
+    return ScreenArea::KeptInside(area, available);
 }
 
 } // namespace ruvello

@@ -4,6 +4,7 @@
 #include "FigureLabel.h"
 #include "ModalBox.h"
 #include "ModelScales.h"
+#include "ScreenArea.h"
 #include "ScreenPlacement.h"
 #include "SpeedFigure.h"
 #include "TImage.h"
@@ -313,7 +314,7 @@ void TForm1::helpKeyPressed()
 void TForm1::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        setGeometry(QRect(InsideOf(geometry(), AvailableAreaOf(*this)), size()));
+        setGeometry(QRect(ScreenArea::KeptInside(geometry(), AvailableAreaOf(*this)), size()));
         m_frameToFit = true;
     }
     QWidget::setVisible(visible);
@@ -341,7 +342,7 @@ void TForm1::fitFrame(bool framed)
         return;
     }
     m_frameToFit = false;
-    const QPoint inside = InsideOf(frame, AvailableAreaOf(*this, true));
+    const QPoint inside = ScreenArea::KeptInside(frame, AvailableAreaOf(*this, true));
     if (inside != frame.topLeft())
         setGeometry(QRect(geometry().topLeft() + (inside - frame.topLeft()), size()));
 }

@@ -148,7 +148,7 @@ class Typing : public FieldFixture, public ::testing::WithParamInterface<TypingC
 TEST_P(Typing, KeepsTheTextANumberWithTwoDecimalsAtMost)
 {
     const TypingCase& c = GetParam();
-    ruvello::LocaleSeparators::Set(c.separators);
+    fields().SetSeparators(c.separators);
     enter(field);
     field->setText(QString::fromUtf8(c.start));
     if (c.cursor < 0)
@@ -474,7 +474,7 @@ TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
     other->home(false);
     type(QStringLiteral("1"), other); // typing in progress stays as typed
     events.clear();
-    ruvello::LocaleSeparators::Set({u',', u'.'});
+    fields().SetSeparators({u',', u'.'});
     QEvent localeChange(QEvent::LocaleChange);
     QApplication::sendEvent(field, &localeChange);
     QApplication::sendEvent(other, &localeChange);

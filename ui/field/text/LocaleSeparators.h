@@ -15,8 +15,6 @@ struct Separators
     friend bool operator==(const Separators&, const Separators&) = default;
 };
 
-// The process-wide separators, taken from the system locale at start-up and
-// again whenever the application is told the locale changed.
 class LocaleSeparators
 {
 public:
@@ -26,12 +24,6 @@ public:
     // The system's own, read now: QLocale::system(), or on Windows the user's
     // regional settings, which Qt reads there only for the locale it started in.
     static Separators FromSystem();
-
-    static Separators Current();
-    static void Set(Separators separators);
-
-    // Reads FromSystem() again.
-    static void Reload();
 };
 
 } // namespace ruvello
