@@ -12,7 +12,6 @@ WaylandSeatTest runs weston nested in Xvfb, whose seat passes real keystrokes
 on to the program.
 """
 
-import re
 import unittest
 
 from waylandwindow import WaylandSession, realwindow
@@ -53,9 +52,11 @@ class WaylandTestCase(unittest.TestCase):
     def toplevel_ids(self):
         """The program's xdg_toplevel proxies in the order it made them, and
         each one's parent: {'xdg_toplevel@22': 'xdg_toplevel@14', ...}."""
-        log = self.session.log_text("program")
-        made = re.findall(r"-> xdg_surface@\d+\.get_toplevel\(new id (xdg_toplevel@\d+)\)", log)
-        parents = dict(re.findall(r"-> (xdg_toplevel@\d+)\.set_parent\((xdg_toplevel@\d+)\)", log))
+        sent = self.session.sent()
+        made = [arguments.removeprefix("new id ") for target, request, arguments in sent
+                if request == "get_toplevel" and target.startswith("xdg_surface@")]
+        parents = {target: arguments for target, request, arguments in sent
+                   if request == "set_parent" and target.startswith("xdg_toplevel@")}
         return made, parents
 
     def set_text(self, name, text):
