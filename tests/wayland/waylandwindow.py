@@ -67,14 +67,15 @@ class View:
 #   [ 4711.042]  -> xdg_toplevel@22.set_title("Ruvello")
 #   [ 4711.042] {Default Queue}  -> xdg_toplevel#22.set_title("Ruvello")
 REQUEST = re.compile(r"-> (?P<object>\w+[@#]\d+)\.(?P<request>\w+)\((?P<arguments>.*)\)$")
-OBJECT = re.compile(r"\b(\w+)[@#](\d+)\b")
+# An object among the arguments, or a string, which is left as it is.
+ARGUMENT = re.compile(r'"[^"]*"|\b(\w+)[@#](\d+)\b')
 
 
 def parse_requests(log):
     """(object, request, arguments) of each request in a WAYLAND_DEBUG log,
     every object, in the arguments too, written interface@id."""
     def named(text):
-        return OBJECT.sub(r"\1@\2", text)
+        return ARGUMENT.sub(lambda m: f"{m[1]}@{m[2]}" if m[1] else m[0], text)
     return [(named(match["object"]), match["request"], named(match["arguments"]))
             for match in map(REQUEST.search, log.splitlines()) if match]
 
