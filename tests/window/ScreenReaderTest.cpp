@@ -36,8 +36,10 @@ TEST_F(ScreenReader, PagesArePanelsNamedAfterTheirTabs)
 // a caret or selection event from a field that has the focus by then, but
 // did not have it when the event was sent or had it not yet announced, makes
 // Orca take the field for its focus without a word. The events Qt sends are
-// out of reach here (the offscreen platform has no accessibility bridge, so
-// Qt drops every event before any handler); the filter's rule is not.
+// out of reach here: the offscreen platform has no accessibility bridge, and
+// without an active one Qt 6.4 drops every event before any handler (Qt 6.8
+// hands them on all the same). The filter's rule is not; the events as a
+// screen reader gets them are the real-window test's.
 TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 {
     FocusedTextEvents filter;
