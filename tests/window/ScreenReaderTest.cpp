@@ -37,8 +37,10 @@ TEST_F(ScreenReader, PagesArePanelsNamedAfterTheirTabs)
 // a caret or selection event from a field that has the focus by then, but
 // did not have it when the event was sent or had it not yet announced, makes
 // Orca take the field for its focus without a word. The offscreen platform
-// has no accessibility bridge, so Qt sends no event of its own here; the
-// application's filter, told of each focus by the fields, judges these.
+// has no accessibility bridge: without an active one Qt 6.4 drops every event
+// before any handler, while Qt 6.8 hands them on all the same. The
+// application's filter, told of each focus by the fields, judges these; the
+// events as a screen reader gets them are the real-window test's.
 TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 {
     FocusedTextEvents& filter = Fields().TextEvents();

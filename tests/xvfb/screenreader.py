@@ -134,9 +134,26 @@ class Exactly(str):
     """An expected utterance that must be spoken as it stands, not as a part."""
 
 
+class AnyOf(tuple):
+    """An expected utterance that must be one of these, as it stands: what
+    each Orca release says for the same thing."""
+
+    def __new__(cls, *wordings):
+        return super().__new__(cls, wordings)
+
+
 def _matches(expected, utterance):
     utterance = utterance.strip()
+    if isinstance(expected, AnyOf):
+        return utterance in expected
     return utterance == expected if isinstance(expected, Exactly) else expected in utterance
+
+
+def page_tabs(page):
+    """The page tabs focused with page in front. Orca 43 names the tab list
+    with its current page ("Size - Scale page tab list."), Orca 48 the
+    current tab itself ("Size - Scale page tab.")."""
+    return AnyOf(f"{page} page tab list.", f"{page} page tab.")
 
 
 class Listener:
@@ -311,7 +328,7 @@ def _about_box_steps(opening, open_box=_open_about_box):
     return [Step(f"About box opened, {opening}", open_box, list(ABOUT_OPENED),
                  unheeded=KEY_GRAB_IGNORED),
             Step(f"About box closed, {opening}", _close_about_box,
-                 [Exactly("Speed - Scale page tab list.")])]
+                 [page_tabs("Speed - Scale")])]
 
 
 def walk_steps():
@@ -325,7 +342,7 @@ def walk_steps():
     steps += [Step(f"Tab to {scale} size", _keys("Tab"),
                    [Exactly(f"{scale} size text."), Exactly("0.")]) for scale in SCALES]
     steps += [
-        Step("Tab to the tabs", _keys("Tab"), [Exactly("Size - Scale page tab list.")]),
+        Step("Tab to the tabs", _keys("Tab"), [page_tabs("Size - Scale")]),
         Step("Tab round to Original size", _keys("Tab"),
              [Exactly("Original size text."), Exactly("0.")]),
         Step("1000, Tab to Z size", _typed("1000", "Tab"),
@@ -333,10 +350,10 @@ def walk_steps():
         Step("Ctrl+Tab to the speed page", _keys("ctrl+Tab"),
              ["Speed - Scale panel", Exactly("Original speed text."), Exactly("0.")]),
         Step("100, Tab to the tabs", _typed("100", "Tab"),
-             [Exactly("Speed - Scale page tab list.")]),
+             [page_tabs("Speed - Scale")]),
         Step("Shift+Tab back to Original speed", _keys("shift+Tab"),
              [Exactly("Original speed text."), Exactly("100 selected.")], at_most=("100", 2)),
-        Step("Tab to the tabs again", _keys("Tab"), [Exactly("Speed - Scale page tab list.")]),
+        Step("Tab to the tabs again", _keys("Tab"), [page_tabs("Speed - Scale")]),
         # Flat review from the tabs down, a line at a time: keypad minus
         # enters it, keypad page up reads the next line. A line interrupts
         # the one before it: each waits until the one before was heard.
