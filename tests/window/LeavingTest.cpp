@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 #include <array>
 #include <functional>
@@ -309,9 +310,19 @@ protected:
                 ++m_answered;
                 m_waiting.quit();
             });
-            // Queued: the click comes from inside the box's own exec().
+            // Queued, to come from inside the box's own exec(): an answer
+            // before that loop runs would end a box whose exec() then waits
+            // for ever. Refused, the box is left to the modal watchdog.
             QMetaObject::invokeMethod(
-                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+                box,
+                [box, outside = QThread::currentThread()->loopLevel()] {
+                    if (QThread::currentThread()->loopLevel() <= outside) {
+                        ADD_FAILURE() << "the answer came before the box's own event loop ran";
+                        return;
+                    }
+                    box->button(QMessageBox::Ok)->click();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
