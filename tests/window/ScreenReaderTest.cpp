@@ -102,6 +102,25 @@ TEST_F(ScreenReader, TheInstalledFilterHandsOnWhatItPasses)
               QStringList({"Focus zedi", "TextCaretMoved zedi 2", "NameChanged nedi"}));
 }
 
+// Orca drops a description that the field's name contains: the zero an
+// empty field describes itself with must be in no field's name, though
+// "H0 size" and "0 size" hold a zero of their own.
+TEST_F(ScreenReader, NoFieldsNameHoldsTheDescriptionOfItsEmptyText)
+{
+    const QList<TRxCalcEdit*> fields = m_form->findChildren<TRxCalcEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (TRxCalcEdit* field : fields) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(iface, nullptr);
+        const QString name = iface->text(QAccessible::Name);
+        const QString description = iface->text(QAccessible::Description);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(name.isEmpty()) << field->objectName().toStdString();
+        ASSERT_EQ(description.trimmed(), "0");
+        EXPECT_FALSE(name.contains(description, Qt::CaseInsensitive));
+    }
+}
+
 // Flat review reads a speed row as it is seen: the letter, the figure and
 // the unit, each once; the letter and the unit label the figure.
 TEST_F(ScreenReader, SpeedRowsReadLetterFigureAndUnitOnce)
