@@ -317,6 +317,7 @@ struct Field
     QStringList expected; // every text the model went through
     bool loose = false;   // the way is not modelled (calculator, undo)
     bool justOpened = false;
+    std::optional<QString> drawnFor; // the text whose drawing was last read
 };
 
 enum class Kind
@@ -1377,8 +1378,12 @@ void Monkey::CheckEnd(const Action& action)
                 Fail(text + " on " + action.description);
             }
         }
-        // Without the focus it draws the number itself, grouped.
-        if (field.widget != focus && field.widget->isVisible()) {
+        // Without the focus it draws the number itself, grouped; read again
+        // whenever the text has changed or the focus has been there since.
+        if (field.widget == focus || !field.widget->isVisible()) {
+            field.drawnFor.reset();
+        } else if (field.drawnFor != shown) {
+            field.drawnFor = shown;
             const auto value = reference::Parse(shown, m_marks);
             const QString expected = reference::DrawnText(value.value_or(field.held), m_marks);
             const QString drawn = m_capture.Read(field.widget).join(QString());
