@@ -380,25 +380,17 @@ std::optional<long double> ModelSpeed(int scale, long double kmh)
 QString SpeedFigure(long double value)
 {
     const bool negative = std::signbit(value);
-    const long double magnitude = std::fabs(value);
-    if (magnitude >= 0x1p120L) {
-        Decimal d = Significant(magnitude, 18);
-        RoundHalfAway(d, 2);
-        const long exponent = d.exponent - 1;
-        char text[32];
-        std::snprintf(text, sizeof text, "%c%c.%cE%c%04ld", negative ? '-' : ' ', d.digits[0],
-                      d.digits[1], exponent < 0 ? '-' : '+', std::labs(exponent));
-        return QString::fromLatin1(text);
-    }
-    // Scaled into [1, 16) by exact powers of ten, each quotient rounded to
-    // the format, then 17 decimals rounded ties to even.
+    // Scaled into [1, 16) by powers of ten, each power and each quotient
+    // rounded to the format, then 17 decimals rounded ties to even: digits
+    // × 10^(powers - 17).
     const X87Range range;
-    Number scaled(magnitude);
+    Number scaled(std::fabs(value));
+    const bool exponentForm = mpfr_cmp_ui_2exp(scaled.get(), 1, 120) >= 0;
     long powers = 0;
     while (!mpfr_zero_p(scaled.get()) && mpfr_get_exp(scaled.get()) - 1 > 3) {
         const long binary = mpfr_get_exp(scaled.get()) - 1;
         const long k = binary * 19728 / 65536;
-        Number power(mpfr_prec_t{128});
+        Number power;
         mpfr_ui_pow_ui(power.get(), 10, static_cast<unsigned long>(k), MPFR_RNDN);
         mpfr_div(scaled.get(), scaled.get(), power.get(), MPFR_RNDN);
         powers += k;
@@ -406,7 +398,23 @@ QString SpeedFigure(long double value)
     mpfr_mul_ui(scaled.get(), scaled.get(), 100'000'000'000'000'000UL, MPFR_RNDN);
     mpfr_rint(scaled.get(), scaled.get(), MPFR_RNDN);
     std::string digits = std::to_string(mpfr_get_uj(scaled.get(), MPFR_RNDN));
-    // digits × 10^(powers - 17); tenths are what is left after dropping 16 - powers digits.
+
+    if (exponentForm) {
+        // Two significant digits, halves up.
+        long exponent = static_cast<long>(digits.size()) - 1 + powers - 17;
+        std::string two = digits.substr(0, 2);
+        if (digits[2] >= '5')
+            Increment(two);
+        if (two.size() > 2) {
+            two.resize(2);
+            ++exponent;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%c%c.%cE%c%04ld", negative ? '-' : ' ', two[0], two[1],
+                      exponent < 0 ? '-' : '+', std::labs(exponent));
+        return QString::fromLatin1(text);
+    }
+    // Tenths are what is left after dropping 16 - powers digits.
     const long dropped = 16 - powers;
     std::string tenths;
     char next = '0';

@@ -146,6 +146,9 @@ TEST(ExactReference, SpeedFigures)
             EXPECT_EQ(Text(reference::SpeedFigure(*reference::ModelSpeed(k, kmh))), row.figures[k]);
     }
     EXPECT_EQ(Text(reference::SpeedFigure(*reference::ModelSpeed(0, 1e40L))), " 1.3E+0039");
+    // 10^31 is rounded to the format before it divides: the 18th digit shows it.
+    EXPECT_EQ(Text(reference::SpeedFigure(*reference::ModelSpeed(6, 1.18e32L))),
+              "145679012345679012400000000000000.0");
     EXPECT_EQ(reference::ModelSpeed(6, 0x1.fffffffffffffffep+16383L), std::nullopt);
 
     // Exact extended values at the edges of the rounding steps.
