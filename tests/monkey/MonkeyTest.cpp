@@ -318,6 +318,21 @@ struct Field
     bool loose = false;   // the way is not modelled (calculator, undo)
     bool justOpened = false;
     std::optional<QString> drawnFor; // the text whose drawing was last read
+
+    // The number the text reads as, worked out once for each text: a pasted
+    // text may be 32,767 digits long and stay for many actions.
+    std::optional<long double> Read(monkey::Marks marks)
+    {
+        if (readFor != text) {
+            readFor = text;
+            read = reference::Parse(text, marks);
+        }
+        return read;
+    }
+
+private:
+    std::optional<QString> readFor;
+    std::optional<long double> read;
 };
 
 enum class Kind
@@ -612,7 +627,7 @@ void Monkey::Forward()
 {
     ++m_reached.forward;
     // Reading Value parses the text and holds what it read.
-    const long double prototype = reference::Parse(m_orig.text, m_marks).value_or(0.0L);
+    const long double prototype = m_orig.Read(m_marks).value_or(0.0L);
     m_orig.held = prototype;
     for (int k = 0; k < kScaleCount; ++k)
         Assign(m_fields[static_cast<std::size_t>(k) + 1], reference::ModelSize(k, prototype));
@@ -621,7 +636,7 @@ void Monkey::Forward()
 void Monkey::Speed()
 {
     ++m_reached.speed;
-    const long double kmh = reference::Parse(m_origed.text, m_marks).value_or(0.0L);
+    const long double kmh = m_origed.Read(m_marks).value_or(0.0L);
     m_origed.held = kmh;
     for (int k = 0; k < kScaleCount; ++k) {
         const auto speed = reference::ModelSpeed(k, kmh);
@@ -636,7 +651,7 @@ void Monkey::Speed()
 
 void Monkey::Back(Field& field)
 {
-    const long double model = reference::Parse(field.text, m_marks).value_or(0.0L);
+    const long double model = field.Read(m_marks).value_or(0.0L);
     field.held = model;
     const auto prototype = reference::PrototypeSize(ScaleOf(field), model);
     if (!prototype) {
@@ -651,7 +666,7 @@ void Monkey::Back(Field& field)
 void Monkey::Leave(Field& field)
 {
     field.calculator = false;
-    const auto value = reference::Parse(field.text, m_marks);
+    const auto value = field.Read(m_marks);
     if (!value)
         return; // refused: the focus comes back
     field.held = *value;
@@ -661,7 +676,7 @@ void Monkey::Leave(Field& field)
 void Monkey::Enter(Field& field)
 {
     // A text that does not parse is not rebuilt: the field takes the focus back.
-    if (field.calculator || !reference::Parse(field.text, m_marks))
+    if (field.calculator || !field.Read(m_marks))
         return;
     SetText(field, reference::EditText(field.held, m_marks));
 }
@@ -890,7 +905,7 @@ bool Monkey::IsOpen(const QLineEdit* field) const
 QLineEdit* Monkey::FindBadField()
 {
     Field* field = FieldOf(m_form->focusWidget());
-    if (field == nullptr || reference::Parse(field->text, m_marks))
+    if (field == nullptr || field->Read(m_marks))
         return nullptr;
     return field->widget;
 }
@@ -1326,8 +1341,8 @@ void Monkey::CheckEnd(const Action& action)
     }
 
     // A text that does not parse never loses the focus: every way out is refused.
-    for (const Field& field : m_fields) {
-        if (!reference::Parse(field.text, m_marks) && m_form->focusWidget() != field.widget)
+    for (Field& field : m_fields) {
+        if (!field.Read(m_marks) && m_form->focusWidget() != field.widget)
             Fail(field.name + " holds " + Printable(field.text) + " but the focus is on " +
                  (m_form->focusWidget() ? m_form->focusWidget()->objectName().toStdString()
                                         : std::string("nothing")));
@@ -1351,8 +1366,8 @@ void Monkey::CheckEnd(const Action& action)
             if (!CalculatorDisplayShape(shown, m_separators))
                 Fail(field.name + "'s calculator shows " + Printable(shown));
             // It starts from the number in the field, 0 when there is none.
-            const QString seed = reference::CalculatorText(
-                reference::Parse(field.text, m_marks).value_or(0.0L), m_marks);
+            const QString seed =
+                reference::CalculatorText(field.Read(m_marks).value_or(0.0L), m_marks);
             if (field.justOpened && shown != seed)
                 Fail(field.name + "'s calculator opened on " + Printable(shown) + " for " +
                      Printable(field.text) + " instead of " + Printable(seed));
@@ -1384,8 +1399,8 @@ void Monkey::CheckEnd(const Action& action)
             field.drawnFor.reset();
         } else if (field.drawnFor != shown) {
             field.drawnFor = shown;
-            const auto value = reference::Parse(shown, m_marks);
-            const QString expected = reference::DrawnText(value.value_or(field.held), m_marks);
+            const QString expected =
+                reference::DrawnText(field.Read(m_marks).value_or(field.held), m_marks);
             const QString drawn = m_capture.Read(field.widget).join(QString());
             ++m_reached.drawn;
             if (drawn != expected)
