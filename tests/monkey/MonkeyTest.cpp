@@ -1462,11 +1462,9 @@ void Monkey::Run(unsigned start, int actions)
             slowest = elapsed;
             slowestAction = action.description;
         }
-        // A hang, not a timing target: a keystroke into a megabyte text is the
-        // slowest thing a user can do, well under a second on a quiet machine,
-        // but many times that under the sanitizers on a busy one.
-        if (elapsed > 60'000)
-            Fail("took " + std::to_string(elapsed) + " ms");
+        // The slowest action is reported, not judged: a paste of a megabyte
+        // took over 60 s under the sanitizers on a machine loaded sixfold, and
+        // a real hang is the test's time limit's to catch, by the test's name.
         Model(action);
         CheckEnd(action);
 
