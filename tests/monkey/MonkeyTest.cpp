@@ -1,47 +1,49 @@
-// Random user actions through the real main window, with the window's
-// invariants checked after every action and inside the conversions.
+// Random user actions through the real main window. The window is driven as
+// a user drives it (keys, clicks, pastes, the calculator's buttons), its
+// widgets are found by name, and after every action what it shows is held
+// against a model of the window built on ExactReference: every field's
+// text, every figure, what each unfocused field draws, the texts each field
+// went through on the way, the beeps and the error messages.
 //
 // RUVELLO_MONKEY_START=N runs one more sequence from start value N;
 // RUVELLO_MONKEY_ACTIONS=M sets the number of actions of every sequence.
 
+#include "ExactReference.h"
 #include "FieldEnvironment.h"
-#include "FigureLabel.h"
 #include "LocaleSeparators.h"
-#include "ModelScales.h"
 #include "MonkeyApplication.h"
-#include "NumericText.h"
-#include "PopupCalculator.h"
-#include "SpeedFigure.h"
-#include "TRxCalcEdit.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextItem>
 #include <QTimer>
-#include <QToolButton>
 #include <QWindow>
 #include <array>
 #include <cstdlib>
 #include <deque>
-#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-using namespace ruvello;
+using ruvello::Separators;
 
 namespace ruvello {
 
@@ -56,12 +58,21 @@ void PrintTo(const Separators& separators, std::ostream* out)
 
 namespace {
 
+namespace reference = monkey::reference;
+using monkey::kScaleCount;
+
 const QString kOverflowMessage = QStringLiteral("Überlauf bei Gleitkomma-Operation");
 
 QString ConvertMessage(const QString& text)
 {
     return u'\'' + text + QStringLiteral("' ist kein gültiger Gleitkommawert");
 }
+
+// The window's names, top to bottom.
+constexpr std::array<const char*, 9> kFieldNames{"orig", "zedi", "nedi", "ttedi", "hoedi",
+                                                 "oedi", "iedi", "gedi", "origed"};
+constexpr std::array<const char*, kScaleCount> kFigureNames{"Zed", "Ned", "TTed", "HOed",
+                                                            "Oed", "Ied", "Ged"};
 
 std::string Printable(const QString& text)
 {
@@ -81,14 +92,6 @@ std::string Printable(const QString& text)
     if (text.size() > shown)
         out += "...(" + std::to_string(text.size()) + " chars)";
     return '"' + out + '"';
-}
-
-std::string Printable(long double value)
-{
-    std::ostringstream out;
-    out.precision(21);
-    out << value;
-    return out.str();
 }
 
 bool IsDigit(QChar c)
@@ -123,45 +126,6 @@ bool ReachableByDeleting(const QString& normalised, Separators separators)
     if (i < n && (normalised[i] == u'+' || normalised[i] == u'-'))
         ++i;
     skipDigits();
-    return i == n;
-}
-
-// What typing may leave, once normalised: "" or "-", or [sign] digits
-// [decimal digits] [E [sign] digits] with a mantissa digit and at most two
-// decimals.
-bool TypeableShape(const QString& normalised, Separators separators)
-{
-    if (normalised.isEmpty() || normalised == u"-")
-        return true;
-    qsizetype i = 0;
-    const qsizetype n = normalised.size();
-    if (normalised[i] == u'+' || normalised[i] == u'-')
-        ++i;
-    qsizetype mantissaDigits = 0;
-    while (i < n && IsDigit(normalised[i])) {
-        ++i;
-        ++mantissaDigits;
-    }
-    if (i < n && normalised[i] == separators.decimal) {
-        ++i;
-        qsizetype decimals = 0;
-        while (i < n && IsDigit(normalised[i])) {
-            ++i;
-            ++decimals;
-        }
-        if (decimals > 2)
-            return false;
-        mantissaDigits += decimals;
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (i < n && (normalised[i] == u'E' || normalised[i] == u'e')) {
-        ++i;
-        if (i < n && (normalised[i] == u'+' || normalised[i] == u'-'))
-            ++i;
-        while (i < n && IsDigit(normalised[i]))
-            ++i;
-    }
     return i == n;
 }
 
@@ -266,16 +230,108 @@ const QString kTypedCharacters = QStringLiteral("0123456789.,-+eE QR_%*/=Cc");
 
 // ---------------------------------------------------------------------------
 
-struct FieldState
+// What a widget paints as text, read by painting it onto a device that keeps
+// the text items and draws nothing.
+class TextCapture : public QPaintDevice
 {
-    TRxCalcEdit* field = nullptr;
+public:
+    QStringList Read(QWidget* widget)
+    {
+        m_size = widget->size();
+        m_engine.texts.clear();
+        widget->render(this, QPoint(), QRegion(), QWidget::RenderFlags());
+        return m_engine.texts;
+    }
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return 1 << 24;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override
+        {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+
+        QStringList texts;
+    };
+
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
+// ---------------------------------------------------------------------------
+
+// One field as the model knows it.
+struct Field
+{
+    QLineEdit* widget = nullptr;
     std::string name;
-    long double held = 0;         // the field's value as the program left it
-    QString reference;            // the text as the last check saw it
-    bool touched = false;         // a hook has checked a change of it in this action
-    bool calculatorOpen = false;  // as the harness saw it
-    QString textBeforeCalculator; // what a cancel goes back to
-    std::set<QString> history;    // texts undo and redo may bring back
+    QString text;              // the edit text; under the calculator while it is open
+    long double held = 0;      // the value the field holds by the documented rules
+    bool calculator = false;   // its calculator is open
+    bool pending = false;      // an operator of the calculator waits for its operand
+    std::set<QString> history; // texts undo and redo may bring back
+    // Per action.
+    QString atStart;      // what the widget showed
+    QStringList seen;     // every text the widget showed on the way
+    QStringList expected; // every text the model went through
+    bool loose = false;   // the way is not modelled (calculator, undo)
+    bool justOpened = false;
+    std::optional<QString> drawnFor; // the text whose drawing was last read
+
+    // The number the text reads as, worked out once for each text: a pasted
+    // text may be 32,767 digits long and stay for many actions.
+    std::optional<long double> Read(monkey::Marks marks)
+    {
+        if (readFor != text) {
+            readFor = text;
+            read = reference::Parse(text, marks);
+        }
+        return read;
+    }
+
+private:
+    std::optional<QString> readFor;
+    std::optional<long double> read;
 };
 
 enum class Kind
@@ -294,6 +350,13 @@ struct Action
 {
     Kind kind = Kind::Other;
     std::string description;
+    QString input; // the key, character or button, as the model needs it
+};
+
+struct FocusStep
+{
+    bool in;
+    Field* field;
 };
 
 class Monkey : public ::testing::TestWithParam<std::tuple<unsigned, Separators>>
@@ -305,36 +368,50 @@ protected:
     void Run(unsigned start, int actions);
 
 private:
-    void Wire();
     void Fail(const std::string& message);
     void Hook(QObject* receiver, QEvent* event, bool delivered);
-
-    FieldState* StateOf(QObject* object);
-
-    // Hooks into the conversions.
-    void BeforeForward();
-    void AfterOrigText();
-    void BeforeSpeed();
-    void AfterOrigedText();
-    void BeforeKeyDown(std::size_t scale, int key);
+    Field* FieldOf(const QObject* object);
+    bool IsScale(const Field& field) const { return &field != &m_orig && &field != &m_origed; }
+    int ScaleOf(const Field& field) const { return static_cast<int>(&field - m_fields.data()) - 1; }
 
     // One random action, then every check of its end.
     void Act(std::mt19937& random, Action& action);
     // Leaves a text that does not parse in the focused field.
     bool Spoil(std::mt19937& random, Action& action);
     // One of the ways out of a field whose text does not parse, or of staying.
-    void ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad);
+    void ActWhileBad(std::mt19937& random, Action& action, QLineEdit* bad);
+
+    // The model: what the action must have done.
+    void Model(const Action& action);
+    void ModelCalculator(Field& field, const Action& action);
+    void ModelTyping(Field& field);
+    void ModelDeleting(Field& field, const Action& action);
+    void ModelPaste(Field& field);
+    void SetText(Field& field, const QString& text);
+    // A change of the text by the user: the field's change event follows.
+    void Change(Field& field, const QString& text);
+    // Typing or pasting over a selection: a change even when the text comes out the same.
+    void Edit(Field& field, const QString& text);
+    void Converted(Field& field);
+    bool Assign(Field& field, long double value);
+    void Forward();
+    void Speed();
+    void Back(Field& field);
+    void Leave(Field& field);
+    void Enter(Field& field);
+
     void CheckEnd(const Action& action);
+    void CheckTyping();
 
     QString RandomPaste(std::mt19937& random);
     // The text typing m_typed into before would leave, if taken.
     QString TypedResult(const QString& before) const;
-    TRxCalcEdit* FocusedField() const;
-    // The window's focus field, when its text (under an open calculator) does
-    // not parse; worked out once before each action, which no step of it changes.
-    TRxCalcEdit* FindBadField();
-    TRxCalcEdit* BadField() const { return m_bad; }
-    QString EditTextOf(const FieldState& state) const;
+    QLineEdit* FocusedField() const;
+    bool IsOpen(const QLineEdit* field) const;
+    // The window's focus field, when its edit text does not parse; worked out
+    // once before each action, which no step of it changes.
+    QLineEdit* FindBadField();
+    QLineEdit* BadField() const { return m_bad; }
     // A step that tries to take the focus from the bad field, if there is one:
     // it is refused with one message box.
     void Attempt(const std::string& route);
@@ -346,11 +423,17 @@ private:
                const std::string& route = {});
 
     Separators m_separators;
-    std::unique_ptr<TForm1> m_form;
-    std::unique_ptr<TAboutBox> m_about;
-    std::array<FieldState, 9> m_states; // orig, the seven scale fields, origed
-    FieldState& m_orig = m_states[0];
-    FieldState& m_origed = m_states[8];
+    monkey::Marks m_marks;
+    std::unique_ptr<ruvello::TForm1> m_form;
+    std::unique_ptr<ruvello::TAboutBox> m_about;
+    QTabWidget* m_pages = nullptr;
+    QAbstractButton* m_info = nullptr;
+    std::array<QLabel*, kScaleCount> m_figureLabels{};
+    std::array<Field, 9> m_fields; // orig, the seven scale fields, origed
+    Field& m_orig = m_fields[0];
+    Field& m_origed = m_fields[8];
+    std::array<QString, kScaleCount> m_figures; // what the figures must show
+    TextCapture m_capture;
     std::vector<QString> m_errors;
     int m_beeps = 0;
     QTimer m_modalWatchdog;
@@ -360,12 +443,12 @@ private:
     struct Reached
     {
         int forward = 0, speed = 0, back = 0, overflows = 0, unparsable = 0, calculators = 0,
-            pastes = 0, megabytes = 0, about = 0;
+            accepted = 0, pastes = 0, megabytes = 0, about = 0, drawn = 0;
         std::array<int, 9> focused{};
         int spoiled = 0;
         std::map<std::string, int> withBadText; // route taken from a field that does not parse
     } m_reached;
-    QString m_spoiledText;   // Kind::Spoil: what the field must show
+    QString m_spoiledNumber; // Kind::Spoil: what was typed before its first character went
     QString m_optionalError; // an error the platform may or may not bring about
 
     // Per action.
@@ -373,36 +456,25 @@ private:
     std::vector<QString> m_expectedErrors;
     std::size_t m_errorsAtStart = 0;
     int m_beepsAtStart = 0;
-    std::array<QString, 9> m_textAtStart;
-    std::array<bool, 9> m_calculatorAtStart{};
-    std::array<long double, 9> m_heldAtStart{};
-    FieldState* m_target = nullptr;
-    TRxCalcEdit* m_bad = nullptr;
+    Field* m_target = nullptr;
+    QLineEdit* m_bad = nullptr;
     QString m_selectedAtStart;
     qsizetype m_selectionStart = -1;
     qsizetype m_cursorAtStart = 0;
-    QString m_typed;  // Kind::Type: the characters sent
-    QString m_pasted; // Kind::Paste: the clipboard
-    bool m_beepExpected = false;
-
-    // Inside a change.
-    bool m_forwardPending = false;
-    std::array<QString, 7> m_scaleTextBefore;
-    bool m_speedPending = false;
-    std::array<QString, 7> m_figuresBefore;
-    std::array<QString, 7> m_figures; // what the figures must show
-    std::size_t m_errorsBeforeSpeed = 0;
-    int m_focusOutDepth = 0;
-    FieldState* m_leaving = nullptr;
-    std::optional<long double> m_leavingParsed;
-    QString m_leavingText;
+    QString m_displayAtStart;
+    bool m_calculatorAtStart = false;
+    std::optional<QString> m_popupHit; // the calculator's button a click hit instead
+    QString m_typed;                   // Kind::Type: the characters sent
+    QString m_pasted;                  // Kind::Paste: the clipboard
+    std::optional<bool> m_beepExpected;
+    std::vector<FocusStep> m_focusSteps;
 };
 
-FieldState* Monkey::StateOf(QObject* object)
+Field* Monkey::FieldOf(const QObject* object)
 {
-    for (FieldState& state : m_states) {
-        if (state.field == object)
-            return &state;
+    for (Field& field : m_fields) {
+        if (field.widget == object)
+            return &field;
     }
     return nullptr;
 }
@@ -410,28 +482,37 @@ FieldState* Monkey::StateOf(QObject* object)
 void Monkey::SetUp()
 {
     m_separators = std::get<1>(GetParam());
-    FieldEnvironment& environment = *FieldEnvironment::Installed();
+    m_marks = {m_separators.decimal, m_separators.thousands};
+    ruvello::FieldEnvironment& environment = *ruvello::FieldEnvironment::Installed();
     environment.SetSeparators(m_separators);
     environment.SetErrorSink([this](const std::exception& error) {
         m_errors.push_back(QString::fromUtf8(error.what()));
     });
     environment.SetBeep([this] { ++m_beeps; });
 
-    m_form = std::make_unique<TForm1>();
-    m_about = std::make_unique<TAboutBox>();
-    Form1 = m_form.get();
-    AboutBox = m_about.get();
+    m_form = std::make_unique<ruvello::TForm1>();
+    m_about = std::make_unique<ruvello::TAboutBox>();
+    ruvello::Form1 = m_form.get();
+    ruvello::AboutBox = m_about.get();
 
-    const std::array<TRxCalcEdit*, 9> fields{m_form->orig,  m_form->zedi,  m_form->nedi,
-                                             m_form->ttedi, m_form->hoedi, m_form->oedi,
-                                             m_form->iedi,  m_form->gedi,  m_form->origed};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        m_states[i].field = fields[i];
-        m_states[i].name = fields[i]->objectName().toStdString();
-        m_states[i].history.insert(QString());
+    m_pages = m_form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    m_info = m_form->findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"));
+    ASSERT_NE(m_pages, nullptr);
+    ASSERT_NE(m_info, nullptr);
+    for (std::size_t k = 0; k < m_figureLabels.size(); ++k) {
+        m_figureLabels[k] = m_form->findChild<QLabel*>(QLatin1String(kFigureNames[k]));
+        ASSERT_NE(m_figureLabels[k], nullptr) << kFigureNames[k];
+    }
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        Field& field = m_fields[i];
+        field.widget = m_form->findChild<QLineEdit*>(QLatin1String(kFieldNames[i]));
+        ASSERT_NE(field.widget, nullptr) << kFieldNames[i];
+        field.name = kFieldNames[i];
+        field.history.insert(QString());
+        QObject::connect(field.widget, &QLineEdit::textChanged, m_form.get(),
+                         [&field](const QString& text) { field.seen << text; });
     }
     m_figures.fill(QStringLiteral("0.0"));
-    Wire();
 
     // Answers the About box and flags any other modal window, which would hang the run.
     m_modalWatchdog.setInterval(1);
@@ -463,52 +544,12 @@ void Monkey::TearDown()
     MonkeyApplication::SetHook({});
     m_modalWatchdog.stop();
     QGuiApplication::clipboard()->clear();
-    Form1 = nullptr;
-    AboutBox = nullptr;
+    ruvello::Form1 = nullptr;
+    ruvello::AboutBox = nullptr;
     m_about.reset();
     m_form.reset();
-    FieldEnvironment::Installed()->SetBeep({});
-    FieldEnvironment::Installed()->SetErrorSink({});
-}
-
-// The harness looks at a change before and after the window's own handler,
-// so it takes the handlers off and puts them back behind its own first look.
-void Monkey::Wire()
-{
-    TForm1* form = m_form.get();
-    ASSERT_TRUE(
-        QObject::disconnect(form->orig, &TRxCalcEdit::Change, form, &TForm1::RxCalcEdit1Enter));
-    QObject::connect(form->orig, &TRxCalcEdit::Change, form, [this] { BeforeForward(); });
-    QObject::connect(form->orig, &TRxCalcEdit::Change, form, &TForm1::RxCalcEdit1Enter);
-
-    ASSERT_TRUE(
-        QObject::disconnect(form->origed, &TRxCalcEdit::Change, form, &TForm1::origedChange));
-    QObject::connect(form->origed, &TRxCalcEdit::Change, form, [this] { BeforeSpeed(); });
-    QObject::connect(form->origed, &TRxCalcEdit::Change, form, &TForm1::origedChange);
-
-    using Handler = void (TForm1::*)(int, Qt::KeyboardModifiers);
-    const std::array<Handler, 7> handlers{
-        &TForm1::zediKeyDown, &TForm1::nediKeyDown, &TForm1::ttediKeyDown, &TForm1::hoediKeyDown,
-        &TForm1::oediKeyDown, &TForm1::iediKeyDown, &TForm1::gediKeyDown};
-    for (std::size_t scale = 0; scale < handlers.size(); ++scale) {
-        TRxCalcEdit* field = m_states[scale + 1].field;
-        ASSERT_TRUE(QObject::disconnect(field, &TRxCalcEdit::KeyDown, form, handlers[scale]));
-        QObject::connect(
-            field, &TRxCalcEdit::KeyDown, form,
-            [this, scale](int key, Qt::KeyboardModifiers) { BeforeKeyDown(scale, key); });
-        QObject::connect(field, &TRxCalcEdit::KeyDown, form, handlers[scale]);
-    }
-
-    // textChanged reaches the field's own slot first, which raises Change():
-    // these run once the window's handlers have finished, even when one threw.
-    for (FieldState& state : m_states) {
-        QObject::connect(state.field, &QLineEdit::textChanged, form, [this, &state] {
-            if (&state == &m_orig)
-                AfterOrigText();
-            else if (&state == &m_origed)
-                AfterOrigedText();
-        });
-    }
+    ruvello::FieldEnvironment::Installed()->SetBeep({});
+    ruvello::FieldEnvironment::Installed()->SetErrorSink({});
 }
 
 void Monkey::Fail(const std::string& message)
@@ -516,199 +557,326 @@ void Monkey::Fail(const std::string& message)
     m_failures.push_back(message);
 }
 
-void Monkey::BeforeForward()
+// Focus entering and leaving the fields, in the order the window sees it;
+// the calculator's popup and another window's turn leave the focus where it is.
+void Monkey::Hook(QObject* receiver, QEvent* event, bool delivered)
 {
-    if (m_orig.field->IsCalculatorOpen())
-        Fail("orig raised its change event while its calculator was open");
-    if (m_forwardPending)
-        Fail("the forward conversion re-entered itself");
-    m_forwardPending = true;
-    for (std::size_t k = 0; k < 7; ++k)
-        m_scaleTextBefore[k] = m_states[k + 1].field->text();
+    const QEvent::Type type = event->type();
+    if (delivered || (type != QEvent::FocusIn && type != QEvent::FocusOut))
+        return;
+    Field* field = FieldOf(receiver);
+    if (field == nullptr)
+        return;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    m_focusSteps.push_back({type == QEvent::FocusIn, field});
 }
 
-void Monkey::AfterOrigText()
+// ---------------------------------------------------------------------------
+// The model.
+
+void Monkey::SetText(Field& field, const QString& text)
 {
-    if (!m_forwardPending)
+    if (text == field.text)
         return;
-    m_forwardPending = false;
+    field.text = text;
+    field.expected << text;
+    field.history.insert(text);
+}
+
+void Monkey::Change(Field& field, const QString& text)
+{
+    if (text == field.text)
+        return;
+    SetText(field, text);
+    Converted(field);
+}
+
+void Monkey::Edit(Field& field, const QString& text)
+{
+    field.text = text;
+    field.expected << text;
+    field.history.insert(text);
+    Converted(field);
+}
+
+void Monkey::Converted(Field& field)
+{
+    if (&field == &m_orig)
+        Forward();
+    else if (&field == &m_origed)
+        Speed();
+}
+
+// An assignment of Value: equal values change nothing; the text follows
+// the value, and reports whether it changed.
+bool Monkey::Assign(Field& field, long double value)
+{
+    if (value == field.held)
+        return false;
+    field.held = value;
+    const QString text = reference::EditText(value, m_marks);
+    if (text == field.text)
+        return false;
+    SetText(field, text);
+    return true;
+}
+
+void Monkey::Forward()
+{
     ++m_reached.forward;
-    const QString origText = m_orig.field->text();
-    const long double prototype = NumericText::Parse(origText, m_separators).value_or(0.0L);
+    // Reading Value parses the text and holds what it read.
+    const long double prototype = m_orig.Read(m_marks).value_or(0.0L);
     m_orig.held = prototype;
-    for (std::size_t k = 0; k < 7; ++k) {
-        FieldState& state = m_states[k + 1];
-        const QString text = state.field->text();
-        long double model = 0;
-        try {
-            model = ModelSizeFromPrototype(ModelScales[k], prototype);
-        } catch (const std::exception& error) {
-            Fail("forward conversion of " + Printable(origText) + " threw " + error.what());
+    for (int k = 0; k < kScaleCount; ++k)
+        Assign(m_fields[static_cast<std::size_t>(k) + 1], reference::ModelSize(k, prototype));
+}
+
+void Monkey::Speed()
+{
+    ++m_reached.speed;
+    const long double kmh = m_origed.Read(m_marks).value_or(0.0L);
+    m_origed.held = kmh;
+    for (int k = 0; k < kScaleCount; ++k) {
+        const auto speed = reference::ModelSpeed(k, kmh);
+        if (!speed) {
+            // The figures from here on keep their old text.
+            m_expectedErrors.push_back(kOverflowMessage);
             return;
         }
-        state.touched = true;
-        if (model == state.held || state.calculatorOpen) {
-            // Equal values leave the text alone, typing included; an open
-            // calculator keeps its display and takes the text for a cancel.
-            if (model != state.held) {
-                state.held = model;
-                state.textBeforeCalculator = NumericText::EditText(model, m_separators);
-            }
-            if (text != m_scaleTextBefore[k])
-                Fail("after orig became " + Printable(origText) + ", " + state.name +
-                     " changed from " + Printable(m_scaleTextBefore[k]) + " to " + Printable(text) +
-                     " although its value stayed " + Printable(model));
-            continue;
-        }
-        state.held = model;
-        const QString expected = NumericText::EditText(model, m_separators);
-        if (text != expected)
-            Fail("after orig became " + Printable(origText) + ", " + state.name + " shows " +
-                 Printable(text) + " instead of " + Printable(expected));
-        state.reference = text;
-        state.history.insert(text);
+        m_figures[static_cast<std::size_t>(k)] = reference::SpeedFigure(*speed);
     }
 }
 
-void Monkey::BeforeSpeed()
+void Monkey::Back(Field& field)
 {
-    if (m_origed.field->IsCalculatorOpen())
-        Fail("origed raised its change event while its calculator was open");
-    m_speedPending = true;
-    m_errorsBeforeSpeed = m_errors.size();
-    const std::array<FigureLabel*, 7> figures{m_form->Zed, m_form->Ned, m_form->TTed, m_form->HOed,
-                                              m_form->Oed, m_form->Ied, m_form->Ged};
-    for (std::size_t k = 0; k < 7; ++k)
-        m_figuresBefore[k] = figures[k]->text();
-}
-
-void Monkey::AfterOrigedText()
-{
-    if (!m_speedPending)
-        return;
-    m_speedPending = false;
-    ++m_reached.speed;
-    const QString text = m_origed.field->text();
-    const long double speed = NumericText::Parse(text, m_separators).value_or(0.0L);
-    m_origed.held = speed;
-    for (std::size_t k = 0; k < 7; ++k) {
-        try {
-            m_figures[k] = QString::fromStdString(
-                FormatSpeedFigure(ModelSpeedFromPrototype(ModelScales[k], speed)));
-        } catch (const FloatOverflowError&) {
-            // The figures from here on keep their old text.
-            for (std::size_t rest = k; rest < 7; ++rest)
-                m_figures[rest] = m_figuresBefore[rest];
-            m_expectedErrors.push_back(kOverflowMessage);
-            break;
-        } catch (const std::exception& error) {
-            Fail("speed of " + Printable(text) + " threw " + error.what());
-            break;
-        }
-    }
-}
-
-void Monkey::BeforeKeyDown(std::size_t scale, int key)
-{
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
-    FieldState& state = m_states[scale + 1];
-    const QString text = state.calculatorOpen ? state.textBeforeCalculator : state.field->text();
-    const long double model = NumericText::Parse(text, m_separators).value_or(0.0L);
-    state.held = model;
-    long double prototype = 0;
-    try {
-        prototype = PrototypeSizeFromModel(ModelScales[scale], model);
-    } catch (const FloatOverflowError&) {
+    const long double model = field.Read(m_marks).value_or(0.0L);
+    field.held = model;
+    const auto prototype = reference::PrototypeSize(ScaleOf(field), model);
+    if (!prototype) {
         m_expectedErrors.push_back(kOverflowMessage);
         return;
     }
     ++m_reached.back;
-    if (prototype == m_orig.held)
-        return;
-    m_orig.held = prototype;
-    // The assignment's text; if it differs, the forward conversion follows inside.
-    m_orig.reference = NumericText::EditText(prototype, m_separators);
-    m_orig.history.insert(m_orig.reference);
-    m_orig.touched = true;
+    if (Assign(m_orig, *prototype))
+        Forward();
 }
 
-void Monkey::Hook(QObject* receiver, QEvent* event, bool delivered)
+void Monkey::Leave(Field& field)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::Show &&
-        type != QEvent::Hide)
+    field.calculator = false;
+    const auto value = field.Read(m_marks);
+    if (!value)
+        return; // refused: the focus comes back
+    field.held = *value;
+    SetText(field, reference::EditText(*value, m_marks));
+}
+
+void Monkey::Enter(Field& field)
+{
+    // A text that does not parse is not rebuilt: the field takes the focus back.
+    if (field.calculator || !field.Read(m_marks))
         return;
-    if ((type == QEvent::Show || type == QEvent::Hide) && !delivered) {
-        // The calculator opens with the field's text as the text to go back to.
-        if (auto* popup = qobject_cast<PopupCalculator*>(receiver)) {
-            FieldState* state = StateOf(popup->parent());
-            if (state != nullptr && type == QEvent::Show) {
-                state->calculatorOpen = true;
-                ++m_reached.calculators;
-                state->textBeforeCalculator = state->field->text();
+    SetText(field, reference::EditText(field.held, m_marks));
+}
+
+QString Monkey::TypedResult(const QString& before) const
+{
+    QString mapped = m_typed;
+    for (QChar& c : mapped) {
+        if (c == u'.' || c == u',')
+            c = m_separators.decimal;
+    }
+    QString resulting = before;
+    if (m_selectionStart >= 0)
+        resulting.replace(m_selectionStart, m_selectedAtStart.size(), mapped);
+    else
+        resulting.insert(m_cursorAtStart, mapped);
+    return resulting;
+}
+
+void Monkey::ModelTyping(Field& field)
+{
+    const QString resulting = TypedResult(field.text);
+    const QChar first = m_typed.front();
+    const bool printable =
+        first.isPrint() || first.isHighSurrogate() || first.category() == QChar::Other_Format;
+    const QString shown = field.widget->text();
+    if (printable) {
+        const bool taken = reference::Typeable(resulting, m_marks);
+        m_beepExpected = !taken;
+        if (taken)
+            Edit(field, resulting);
+        return;
+    }
+    // Control characters: the platform may drop them before the field sees them.
+    if (!field.seen.isEmpty() && shown == resulting && reference::Typeable(resulting, m_marks))
+        Edit(field, resulting);
+}
+
+void Monkey::ModelDeleting(Field& field, const Action& action)
+{
+    const QString shown = field.widget->text();
+    const QString& before = field.text;
+    std::optional<QString> exact;
+    if (m_selectionStart >= 0 &&
+        (action.input == u"Backspace" || action.input == u"Delete" || action.input == u"Ctrl+X")) {
+        exact = QString(before).remove(m_selectionStart, m_selectedAtStart.size());
+    } else if (action.input == u"Backspace") {
+        exact = m_cursorAtStart > 0 ? QString(before).remove(m_cursorAtStart - 1, 1) : before;
+    } else if (action.input == u"Delete") {
+        exact =
+            m_cursorAtStart < before.size() ? QString(before).remove(m_cursorAtStart, 1) : before;
+    } else if (action.input == u"Ctrl+X") {
+        exact = before;
+    }
+    if (exact && shown != *exact)
+        Fail(action.description + " turned " + Printable(before) + " into " + Printable(shown) +
+             " instead of " + Printable(*exact));
+    else if (!exact && !IsDeletionOf(shown, before))
+        Fail("deleting turned " + Printable(before) + " into " + Printable(shown));
+    Change(field, exact.value_or(shown));
+}
+
+void Monkey::ModelPaste(Field& field)
+{
+    const QString before = field.text;
+    QString resulting = before;
+    qsizetype at = m_cursorAtStart;
+    if (m_selectionStart >= 0) {
+        resulting.remove(m_selectionStart, m_selectedAtStart.size());
+        at = m_selectionStart;
+    }
+    const qsizetype room = field.widget->maxLength() - resulting.size();
+    resulting.insert(at, m_pasted.left(std::max<qsizetype>(room, 0)));
+    if (resulting == before && m_selectionStart < 0)
+        return;
+    if (reference::Parse(resulting, m_marks)) {
+        m_beepExpected = false;
+        Edit(field, resulting);
+        return;
+    }
+    // Taken as it stands, then taken back, all selected: both are changes.
+    m_beepExpected = true;
+    Edit(field, resulting);
+    Edit(field, before);
+    if (!before.isEmpty() && field.widget->selectedText() != before)
+        Fail("a refused paste left " + Printable(field.widget->selectedText()) +
+             " selected instead of all of " + Printable(before));
+}
+
+bool IsEnterKey(const QString& input)
+{
+    return input == u"Enter" || input == u"keypad Enter" || input == u"Shift+Enter";
+}
+
+// Keys and buttons that complete the calculation and take it into the field.
+bool Accepts(const Action& action)
+{
+    return IsEnterKey(action.input) || action.input == u"=" || action.input == u"%" ||
+           action.input == u"Alt+Down" || action.input == u"its button";
+}
+
+void Monkey::ModelCalculator(Field& field, const Action& action)
+{
+    field.loose = true;
+    if (IsEnterKey(action.input) && IsScale(field))
+        Back(field); // from the text under the calculator, before it takes the Enter
+    const QString shown = field.widget->text();
+    const QString& key = m_popupHit.value_or(action.input);
+    if (IsOpen(field.widget)) {
+        if (key == u"+" || key == u"-" || key == u"*" || key == u"/")
+            field.pending = true;
+        else if (key == u"=" || key == u"C" || key == u"c")
+            field.pending = false;
+        return;
+    }
+    field.calculator = false;
+    const bool accepts = m_popupHit ? key == u"=" || key == u"%" : Accepts(action);
+    if (!accepts || m_displayAtStart == u"Error")
+        return; // cancelled: the text under it comes back as it stands
+    ++m_reached.accepted;
+    // With nothing pending the result is the number shown, in the calculator's form.
+    const auto displayed = reference::Parse(m_displayAtStart, m_marks);
+    if (!field.pending && key != u"%" && displayed) {
+        const QString result = reference::CalculatorText(*displayed, m_marks);
+        if (shown != result)
+            Fail(field.name + "'s calculator showed " + Printable(m_displayAtStart) + " and took " +
+                 Printable(shown) + " instead of " + Printable(result) + " on " +
+                 action.description);
+        Change(field, result);
+        return;
+    }
+    const auto taken = reference::Parse(shown, m_marks);
+    if (shown != field.text && !(taken && reference::CalculatorText(*taken, m_marks) == shown))
+        Fail(field.name + "'s calculator closed on " + Printable(shown));
+    Change(field, shown);
+}
+
+void Monkey::Model(const Action& action)
+{
+    if (Field* field = m_target) {
+        if (field->calculator) {
+            ModelCalculator(*field, action);
+        } else {
+            switch (action.kind) {
+            case Kind::Type:
+                ModelTyping(*field);
+                break;
+            case Kind::Delete:
+                ModelDeleting(*field, action);
+                break;
+            case Kind::Paste:
+                ModelPaste(*field);
+                break;
+            case Kind::Undo: {
+                const QString shown = field->widget->text();
+                if (field->history.count(shown) == 0)
+                    Fail("undo brought " + Printable(shown) + ", never shown before");
+                field->loose = true;
+                Change(*field, shown);
+                break;
+            }
+            case Kind::Escape:
+                Change(*field, reference::EditText(field->held, m_marks));
+                if (!field->text.isEmpty() && field->widget->selectedText() != field->text)
+                    Fail("Escape selected " + Printable(field->widget->selectedText()) + " of " +
+                         Printable(field->text));
+                break;
+            case Kind::Spoil:
+                // Ctrl+A, the number typed, its first character deleted.
+                for (qsizetype length = 1; length <= m_spoiledNumber.size(); ++length)
+                    Edit(*field, m_spoiledNumber.left(length));
+                Change(*field, m_spoiledNumber.mid(1));
+                break;
+            case Kind::Calculator:
+            case Kind::Other:
+                if (IsEnterKey(action.input) && IsScale(*field))
+                    Back(*field);
+                break;
             }
         }
-        return;
     }
-    if (type == QEvent::Hide) {
-        if (auto* popup = qobject_cast<PopupCalculator*>(receiver)) {
-            if (FieldState* state = StateOf(popup->parent()))
-                state->calculatorOpen = false;
-        }
-        return;
+    for (const FocusStep& step : m_focusSteps) {
+        if (step.in)
+            Enter(*step.field);
+        else
+            Leave(*step.field);
     }
-    if (type == QEvent::Show)
-        return;
-    FieldState* state = StateOf(receiver);
-    if (state == nullptr)
-        return;
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool staying = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-    if (type == QEvent::FocusOut) {
-        if (!delivered) {
-            ++m_focusOutDepth;
-            m_leaving = nullptr;
-            if (staying)
-                return;
-            m_leaving = state;
-            m_leavingText =
-                state->calculatorOpen ? state->textBeforeCalculator : state->field->text();
-            m_leavingParsed = NumericText::Parse(m_leavingText, m_separators);
-            return;
+    for (Field& field : m_fields) {
+        const bool open = IsOpen(field.widget);
+        if (open && !field.calculator) {
+            field.calculator = true;
+            field.pending = false;
+            field.loose = true;
+            field.justOpened = true;
+            ++m_reached.calculators;
+        } else if (!open && field.calculator) {
+            field.calculator = false; // closed by a move: cancelled
+            field.loose = true;
         }
-        --m_focusOutDepth;
-        if (m_leaving != state)
-            return;
-        m_leaving = nullptr;
-        const QString text = state->field->text();
-        state->touched = true;
-        if (m_leavingParsed) {
-            state->held = *m_leavingParsed;
-            const QString expected = NumericText::EditText(state->held, m_separators);
-            if (text != expected)
-                Fail("leaving " + state->name + " with " + Printable(m_leavingText) + " left " +
-                     Printable(text) + " instead of " + Printable(expected));
-        } else if (text != m_leavingText) {
-            Fail("leaving " + state->name + " with the unparsable " + Printable(m_leavingText) +
-                 " changed it to " + Printable(text));
-        }
-        state->reference = text;
-        state->history.insert(text);
-        return;
     }
-    // FocusIn: only a real entry rebuilds the text from the held value.
-    if (!delivered || staying || m_focusOutDepth > 0 || state->calculatorOpen)
-        return;
-    const QString text = state->field->text();
-    const QString expected = NumericText::EditText(state->held, m_separators);
-    state->touched = true;
-    // A text that does not parse is never rebuilt: it is the field taking the focus back.
-    if (text != expected && NumericText::Parse(text, m_separators))
-        Fail("entering " + state->name + " shows " + Printable(text) + " instead of " +
-             Printable(expected) + " (held " + Printable(state->held) + ")");
-    state->reference = text;
-    state->history.insert(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -718,32 +886,37 @@ QWindow* Monkey::Window() const
     return m_form->windowHandle();
 }
 
-TRxCalcEdit* Monkey::FocusedField() const
+QLineEdit* Monkey::FocusedField() const
 {
-    return qobject_cast<TRxCalcEdit*>(QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    for (const Field& field : m_fields) {
+        if (field.widget == focus)
+            return field.widget;
+    }
+    return nullptr;
 }
 
-TRxCalcEdit* Monkey::FindBadField()
+bool Monkey::IsOpen(const QLineEdit* field) const
 {
-    FieldState* state = StateOf(m_form->focusWidget());
-    if (state == nullptr || NumericText::Parse(EditTextOf(*state), m_separators))
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr && popup->parentWidget() == field;
+}
+
+QLineEdit* Monkey::FindBadField()
+{
+    Field* field = FieldOf(m_form->focusWidget());
+    if (field == nullptr || field->Read(m_marks))
         return nullptr;
-    return state->field;
-}
-
-QString Monkey::EditTextOf(const FieldState& state) const
-{
-    return state.calculatorOpen ? state.textBeforeCalculator : state.field->text();
+    return field->widget;
 }
 
 void Monkey::Attempt(const std::string& route)
 {
-    TRxCalcEdit* bad = BadField();
+    QLineEdit* bad = BadField();
     if (bad == nullptr)
         return;
-    ++m_reached.withBadText[route + (bad->IsCalculatorOpen() ? " (calculator open)" : "")];
-    m_expectedErrors.push_back(
-        ConvertMessage(NumericText::Normalise(EditTextOf(*StateOf(bad)), m_separators)));
+    ++m_reached.withBadText[route + (IsOpen(bad) ? " (calculator open)" : "")];
+    m_expectedErrors.push_back(ConvertMessage(reference::Normalise(FieldOf(bad)->text, m_marks)));
 }
 
 void Monkey::Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -775,13 +948,18 @@ void Monkey::Click(QWidget* widget, QPoint position, QWidget* taker, const std::
     if (taker != nullptr && taker != BadField()) {
         if (popup == nullptr || popup->isAncestorOf(widget)) {
             Attempt(route);
-        } else if (TRxCalcEdit* bad = BadField()) {
+        } else if (QLineEdit* bad = BadField()) {
             // The press closes the calculator; whether it then reaches the
             // control under it is the platform's choice (X11 passes it on).
             ++m_reached.withBadText[route + " (closing its calculator)"];
-            m_optionalError =
-                ConvertMessage(NumericText::Normalise(EditTextOf(*StateOf(bad)), m_separators));
+            m_optionalError = ConvertMessage(reference::Normalise(FieldOf(bad)->text, m_marks));
         }
+    }
+    // A click meant for a control under the calculator may land on one of its buttons.
+    const QPoint global = widget->mapToGlobal(position);
+    if (popup != nullptr && !popup->isAncestorOf(widget) && popup->geometry().contains(global)) {
+        auto* button = qobject_cast<QAbstractButton*>(popup->childAt(popup->mapFromGlobal(global)));
+        m_popupHit = button != nullptr ? button->text() : QStringLiteral("(no button)");
     }
     QWindow* window = widget->window()->windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
@@ -829,9 +1007,9 @@ QString Monkey::RandomPaste(std::mt19937& random)
 void Monkey::Act(std::mt19937& random, Action& action)
 {
     std::uniform_int_distribution<int> percent(0, 99);
-    TRxCalcEdit* focused = FocusedField();
+    QLineEdit* focused = FocusedField();
     // A bias towards texts that do not parse and the ways out of them.
-    if (TRxCalcEdit* bad = BadField(); bad != nullptr && percent(random) < 45) {
+    if (QLineEdit* bad = BadField(); bad != nullptr && percent(random) < 45) {
         ActWhileBad(random, action, bad);
         return;
     }
@@ -855,6 +1033,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
         else
             typed = HostileTexts()[14 + static_cast<std::size_t>(percent(random)) % 12].left(2);
         action.kind = Kind::Type;
+        action.input = typed;
         m_typed = typed;
         describe("type " + Printable(typed));
         TypeCharacter(typed);
@@ -900,6 +1079,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
         }};
         const KeyChoice& choice = keys[static_cast<std::size_t>(percent(random)) % keys.size()];
         action.kind = choice.kind;
+        action.input = QString::fromLatin1(choice.name);
         describe(choice.name);
         Key(choice.key, choice.modifiers);
         return;
@@ -920,7 +1100,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
             Key(Qt::Key_V, Qt::ControlModifier);
         return;
     }
-    if (roll < 76 && focused != nullptr && !focused->IsCalculatorOpen()) {
+    if (roll < 76 && focused != nullptr && !IsOpen(focused)) {
         // A selection as a mouse drag would make it, sometimes cut at once.
         const qsizetype length = focused->text().size();
         const qsizetype from = std::uniform_int_distribution<qsizetype>(0, length)(random);
@@ -928,6 +1108,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
         focused->setSelection(static_cast<int>(from), static_cast<int>(count));
         const bool cut = percent(random) < 50;
         action.kind = cut ? Kind::Delete : Kind::Other;
+        action.input = cut ? QStringLiteral("Ctrl+X") : QString();
         describe("select " + std::to_string(from) + "+" + std::to_string(count) +
                  (cut ? " and Ctrl+X" : ""));
         if (cut) {
@@ -940,17 +1121,18 @@ void Monkey::Act(std::mt19937& random, Action& action)
     if (roll < 84) {
         // The calculator: its buttons when open, the field's button otherwise.
         action.kind = Kind::Calculator;
-        if (auto* popup = qobject_cast<PopupCalculator*>(QApplication::activePopupWidget())) {
-            const QList<QToolButton*> buttons = popup->findChildren<QToolButton*>();
-            QToolButton* button =
+        if (auto* popup = QApplication::activePopupWidget()) {
+            const QList<QAbstractButton*> buttons = popup->findChildren<QAbstractButton*>();
+            QAbstractButton* button =
                 buttons[std::uniform_int_distribution<qsizetype>(0, buttons.size() - 1)(random)];
+            action.input = button->text();
             describe("calculator button " + Printable(button->text()));
             Click(button, button->rect().center());
             return;
         }
-        TRxCalcEdit* field = m_form->PageControl1->currentIndex() == 1
-                                 ? m_form->origed
-                                 : m_states[static_cast<std::size_t>(percent(random)) % 8].field;
+        QLineEdit* field = m_pages->currentIndex() == 1
+                               ? m_origed.widget
+                               : m_fields[static_cast<std::size_t>(percent(random)) % 8].widget;
         focused = field;
         describe("click on the calculator button");
         Click(field, QPoint(field->width() - 8, field->height() / 2), field,
@@ -961,17 +1143,17 @@ void Monkey::Act(std::mt19937& random, Action& action)
         // Focus: a click or a programmatic focus on any field, orig twice as
         // often; a field of the other page is reached through its tab first.
         const std::size_t pick = static_cast<std::size_t>(percent(random)) % 10;
-        TRxCalcEdit* field = m_states[pick == 9 ? 0 : pick].field;
-        const int page = field == m_form->origed ? 1 : 0;
+        QLineEdit* field = m_fields[pick == 9 ? 0 : pick].widget;
+        const int page = field == m_origed.widget ? 1 : 0;
         const bool click = percent(random) < 60;
         action.kind = Kind::Other;
         action.description =
             std::string(click ? "click on " : "setFocus on ") + field->objectName().toStdString();
-        if (m_form->PageControl1->currentIndex() != page) {
+        if (m_pages->currentIndex() != page) {
             action.description = "click on tab " + std::to_string(page) + ", " + action.description;
-            QTabBar* bar = m_form->PageControl1->tabBar();
+            QTabBar* bar = m_pages->tabBar();
             Click(bar, bar->tabRect(page).center(), bar, "click on the other page's tab");
-            if (m_form->PageControl1->currentIndex() != page)
+            if (m_pages->currentIndex() != page)
                 return; // refused: the field stays out of reach
         }
         if (click || QApplication::activePopupWidget() != nullptr) {
@@ -987,18 +1169,18 @@ void Monkey::Act(std::mt19937& random, Action& action)
         const int page = percent(random) % 2;
         action.kind = Kind::Other;
         action.description = "click on tab " + std::to_string(page);
-        QTabBar* bar = m_form->PageControl1->tabBar();
+        QTabBar* bar = m_pages->tabBar();
         Click(bar, bar->tabRect(page).center(), bar,
-              page == m_form->PageControl1->currentIndex() ? "click on the current page's tab"
-                                                           : "click on the other page's tab");
+              page == m_pages->currentIndex() ? "click on the current page's tab"
+                                              : "click on the other page's tab");
         return;
     }
     action.kind = Kind::Other;
-    if (m_form->PageControl1->currentIndex() == 1 && QApplication::activePopupWidget() == nullptr) {
+    if (m_pages->currentIndex() == 1 && QApplication::activePopupWidget() == nullptr) {
         action.description = "click on Info";
         m_aboutExpected = true;
         ++m_reached.about;
-        Click(m_form->SpeedButton1, m_form->SpeedButton1->rect().center());
+        Click(m_info, m_info->rect().center());
         m_aboutExpected = false;
         // Back from the modal box as a user would be.
         m_form->activateWindow();
@@ -1012,21 +1194,18 @@ void Monkey::Act(std::mt19937& random, Action& action)
 
 bool Monkey::Spoil(std::mt19937& random, Action& action)
 {
-    TRxCalcEdit* field = FocusedField();
-    if (field == nullptr || field->IsCalculatorOpen())
+    QLineEdit* field = FocusedField();
+    if (field == nullptr || IsOpen(field))
         return false;
     std::uniform_int_distribution<int> digit(1, 9);
     const QString number = QString::number(digit(random)) + (digit(random) < 5 ? u'e' : u'E') +
                            QString::number(digit(random) * 3);
-    m_spoiledText = number.mid(1);
+    m_spoiledNumber = number;
     const bool cut = digit(random) < 4;
     action.kind = Kind::Spoil;
     action.description = "spoil " + field->objectName().toStdString() + " as " +
-                         Printable(m_spoiledText) + (cut ? " by a cut" : " by Delete");
+                         Printable(number.mid(1)) + (cut ? " by a cut" : " by Delete");
     ++m_reached.spoiled;
-    // Undo may bring back any of the texts on the way.
-    for (qsizetype length = 1; length <= number.size(); ++length)
-        StateOf(field)->history.insert(number.left(length));
     Key(Qt::Key_A, Qt::ControlModifier);
     for (QChar c : number)
         TypeCharacter(c);
@@ -1040,18 +1219,18 @@ bool Monkey::Spoil(std::mt19937& random, Action& action)
     return true;
 }
 
-void Monkey::ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad)
+void Monkey::ActWhileBad(std::mt19937& random, Action& action, QLineEdit* bad)
 {
     std::uniform_int_distribution<int> pick(0, 11);
-    QTabWidget* pages = m_form->PageControl1;
+    QTabWidget* pages = m_pages;
     QTabBar* bar = pages->tabBar();
     const int page = pages->currentIndex();
     // Another field on the bad field's page, if the page has one.
-    TRxCalcEdit* other = nullptr;
-    if (bad != m_form->origed) {
+    QLineEdit* other = nullptr;
+    if (bad != m_origed.widget) {
         std::uniform_int_distribution<std::size_t> field(0, 7);
         do
-            other = m_states[field(random)].field;
+            other = m_fields[field(random)].widget;
         while (other == bad);
     }
     const QPoint button(bad->width() - 8, bad->height() / 2);
@@ -1107,30 +1286,29 @@ void Monkey::ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad)
     ++m_reached.withBadText["(staying) its own calculator"];
     if (pick(random) < 6) {
         action.description = "click on its own calculator button";
+        action.input = QStringLiteral("its button");
         return Click(bad, button, bad);
     }
     action.description = "Alt+Down";
+    action.input = QStringLiteral("Alt+Down");
     Key(Qt::Key_Down, Qt::AltModifier);
 }
 
-QString Monkey::TypedResult(const QString& before) const
+void Monkey::CheckTyping()
 {
-    QString mapped = m_typed;
-    for (QChar& c : mapped) {
-        if (c == u'.' || c == u',')
-            c = m_separators.decimal;
-    }
-    QString resulting = before;
-    if (m_selectionStart >= 0)
-        resulting.replace(m_selectionStart, m_selectedAtStart.size(), mapped);
-    else
-        resulting.insert(m_cursorAtStart, mapped);
-    return resulting;
+    // Typing: refused only with a beep, and only what the rule refuses.
+    const bool beeped = m_beeps != m_beepsAtStart;
+    if (m_beepExpected && *m_beepExpected && !beeped)
+        Fail("typing " + Printable(m_typed) + " into " + Printable(m_target->atStart) +
+             " was dropped without a beep");
+    if (m_beepExpected && !*m_beepExpected && beeped)
+        Fail("typing " + Printable(m_typed) + " into " + Printable(m_target->atStart) +
+             " beeped, though " + Printable(TypedResult(m_target->atStart)) + " is a number");
 }
 
 void Monkey::CheckEnd(const Action& action)
 {
-    // Errors: each one explained by a hook, with one of the two messages.
+    // Errors: each one explained by the model, with one of the two messages.
     const std::vector<QString> recorded(m_errors.begin() + static_cast<long>(m_errorsAtStart),
                                         m_errors.end());
     for (const QString& error : recorded) {
@@ -1153,158 +1331,88 @@ void Monkey::CheckEnd(const Action& action)
         Fail(text);
     }
 
+    if (action.kind == Kind::Type && m_target != nullptr && !m_calculatorAtStart)
+        CheckTyping();
+    if (action.kind == Kind::Paste && m_beepExpected) {
+        const bool beeped = m_beeps != m_beepsAtStart;
+        if (beeped != *m_beepExpected)
+            Fail(std::string("pasting ") + Printable(m_pasted) +
+                 (beeped ? " beeped" : " did not beep"));
+    }
+
     // A text that does not parse never loses the focus: every way out is refused.
-    for (const FieldState& state : m_states) {
-        if (!NumericText::Parse(EditTextOf(state), m_separators) &&
-            m_form->focusWidget() != state.field)
-            Fail(state.name + " holds " + Printable(EditTextOf(state)) + " but the focus is on " +
+    for (Field& field : m_fields) {
+        if (!field.Read(m_marks) && m_form->focusWidget() != field.widget)
+            Fail(field.name + " holds " + Printable(field.text) + " but the focus is on " +
                  (m_form->focusWidget() ? m_form->focusWidget()->objectName().toStdString()
                                         : std::string("nothing")));
     }
 
-    const std::array<FigureLabel*, 7> figures{m_form->Zed, m_form->Ned, m_form->TTed, m_form->HOed,
-                                              m_form->Oed, m_form->Ied, m_form->Ged};
-    for (std::size_t k = 0; k < 7; ++k) {
-        if (figures[k]->text() != m_figures[k])
-            Fail("figure " + std::to_string(k) + " shows " + Printable(figures[k]->text()) +
-                 " instead of " + Printable(m_figures[k]) + " for origed " +
-                 Printable(m_origed.field->text()));
-        if (NamesNonNumber(figures[k]->text()) || figures[k]->text().size() > 40)
-            Fail("figure " + std::to_string(k) + " shows " + Printable(figures[k]->text()));
+    for (std::size_t k = 0; k < m_figureLabels.size(); ++k) {
+        const QString shown = m_figureLabels[k]->text();
+        if (shown != m_figures[k])
+            Fail(std::string(kFigureNames[k]) + " shows " + Printable(shown) + " instead of " +
+                 Printable(m_figures[k]) + " for origed " + Printable(m_origed.text));
+        if (NamesNonNumber(shown) || shown.size() > 40)
+            Fail(std::string(kFigureNames[k]) + " shows " + Printable(shown));
     }
 
-    for (std::size_t i = 0; i < m_states.size(); ++i) {
-        FieldState& state = m_states[i];
-        const QString text = state.field->text();
-        const bool calculatorNow = state.field->IsCalculatorOpen();
-        if (calculatorNow != state.calculatorOpen)
-            Fail(state.name + ": the calculator is " + (calculatorNow ? "open" : "closed") +
-                 " but was seen " + (state.calculatorOpen ? "opening" : "closing"));
-        if (NamesNonNumber(text))
-            Fail(state.name + " shows " + Printable(text));
-
-        if (calculatorNow) {
-            if (!CalculatorDisplayShape(text, m_separators))
-                Fail(state.name + "'s calculator shows " + Printable(text));
-            state.reference = text;
+    QWidget* focus = QApplication::focusWidget();
+    for (Field& field : m_fields) {
+        const QString shown = field.widget->text();
+        if (NamesNonNumber(shown))
+            Fail(field.name + " shows " + Printable(shown));
+        if (field.calculator) {
+            if (!CalculatorDisplayShape(shown, m_separators))
+                Fail(field.name + "'s calculator shows " + Printable(shown));
+            // It starts from the number in the field, 0 when there is none.
+            const QString seed =
+                reference::CalculatorText(field.Read(m_marks).value_or(0.0L), m_marks);
+            if (field.justOpened && shown != seed)
+                Fail(field.name + "'s calculator opened on " + Printable(shown) + " for " +
+                     Printable(field.text) + " instead of " + Printable(seed));
             continue;
         }
-
-        // Whatever the action, the text is a number or what deleting left of one.
-        const QString normalised = NumericText::Normalise(text, m_separators);
-        if (!ReachableByDeleting(normalised, m_separators))
-            Fail(state.name + " shows " + Printable(text) + ", which no rule produces");
-        const QString drawn = state.field->DrawnText();
-        const long double shown = NumericText::Parse(text, m_separators).value_or(state.held);
-        if (NamesNonNumber(drawn) || drawn != NumericText::DrawnText(shown, m_separators))
-            Fail(state.name + " draws " + Printable(drawn) + " for the text " + Printable(text) +
-                 " (held " + Printable(state.held) + ")");
-
-        const bool isTarget = &state == m_target;
-        if (m_calculatorAtStart[i]) {
-            // Closed in this action: back to the text before, or the result.
-            const bool back = text == state.textBeforeCalculator;
-            const auto result = NumericText::Parse(text, m_separators);
-            const bool leftSince = state.touched && text == state.reference;
-            if (!back && !leftSince &&
-                !(result && NumericText::CalculatorText(*result, m_separators) == text))
-                Fail(state.name + "'s calculator closed on " + Printable(text));
-            state.reference = text;
-            state.history.insert(text);
-            continue;
+        if (shown != field.text) {
+            Fail(field.name + " shows " + Printable(shown) + " instead of " +
+                 Printable(field.text) + " after " + action.description + " (it showed " +
+                 Printable(field.atStart) + ")");
+            field.text = shown; // one report, not one per action from here on
+        } else if (!ReachableByDeleting(reference::Normalise(shown, m_marks), m_separators)) {
+            Fail(field.name + " shows " + Printable(shown) + ", which no rule produces");
         }
-        if (text == state.reference)
-            continue;
-        if (!isTarget || state.touched) {
-            Fail(state.name + " changed from " + Printable(state.reference) + " to " +
-                 Printable(text) + " on " + action.description);
-            state.reference = text;
-            continue;
-        }
-
-        const QString& before = m_textAtStart[i];
-        switch (action.kind) {
-        case Kind::Type: {
-            const QString resulting = TypedResult(before);
-            if (text != resulting)
-                Fail("typing " + Printable(m_typed) + " into " + Printable(before) + " gave " +
-                     Printable(text) + " instead of " + Printable(resulting));
-            else if (!TypeableShape(NumericText::Normalise(text, m_separators), m_separators) ||
-                     !NumericText::Parse(text, m_separators))
-                Fail("typing " + Printable(m_typed) + " into " + Printable(before) +
-                     " was accepted: " + Printable(text));
-            break;
-        }
-        case Kind::Delete:
-            if (!IsDeletionOf(text, before))
-                Fail("deleting turned " + Printable(before) + " into " + Printable(text));
-            break;
-        case Kind::Paste: {
-            QString resulting = before;
-            qsizetype at = m_cursorAtStart;
-            if (m_selectionStart >= 0) {
-                resulting.remove(m_selectionStart, m_selectedAtStart.size());
-                at = m_selectionStart;
+        if (!field.loose) {
+            // Every text on the way, as the model went through them.
+            if (field.seen != field.expected) {
+                std::string text = field.name + " went through";
+                for (const QString& t : field.seen)
+                    text += " " + Printable(t);
+                text += " instead of";
+                for (const QString& t : field.expected)
+                    text += " " + Printable(t);
+                Fail(text + " on " + action.description);
             }
-            const qsizetype room = state.field->maxLength() - resulting.size();
-            resulting.insert(at, m_pasted.left(std::max<qsizetype>(room, 0)));
-            if (text != resulting || !NumericText::Parse(text, m_separators))
-                Fail("pasting " + Printable(m_pasted) + " into " + Printable(before) + " gave " +
-                     Printable(text) + " (expected " + Printable(resulting) +
-                     " if it parses, else the text before)");
-            break;
         }
-        case Kind::Undo:
-            if (state.history.count(text) == 0)
-                Fail("undo brought " + Printable(text) + ", never shown before");
-            break;
-        case Kind::Escape: {
-            // The value held before Escape: the change it raises reads the new text.
-            const QString expected = NumericText::EditText(m_heldAtStart[i], m_separators);
-            if (text != expected)
-                Fail("Escape in " + Printable(before) + " gave " + Printable(text) +
-                     " instead of " + Printable(expected) + " (held " +
-                     Printable(m_heldAtStart[i]) + ")");
-            break;
+        // Without the focus it draws the number itself, grouped; read again
+        // whenever the text has changed or the focus has been there since.
+        if (field.widget == focus || !field.widget->isVisible()) {
+            field.drawnFor.reset();
+        } else if (field.drawnFor != shown) {
+            field.drawnFor = shown;
+            const QString expected =
+                reference::DrawnText(field.Read(m_marks).value_or(field.held), m_marks);
+            const QString drawn = m_capture.Read(field.widget).join(QString());
+            ++m_reached.drawn;
+            if (drawn != expected)
+                Fail(field.name + " draws " + Printable(drawn) + " instead of " +
+                     Printable(expected) + " for " + Printable(shown));
         }
-        case Kind::Spoil:
-            if (text != m_spoiledText)
-                Fail("spoiling " + state.name + " left " + Printable(text) + " instead of " +
-                     Printable(m_spoiledText));
-            break;
-        case Kind::Calculator:
-        case Kind::Other:
-            Fail(state.name + " changed from " + Printable(before) + " to " + Printable(text) +
-                 " on " + action.description);
-            break;
-        }
-        state.reference = text;
-        state.history.insert(text);
     }
 
-    // Typing: refused only with a beep, and only what the rule refuses.
-    if (action.kind == Kind::Type && m_target != nullptr && !m_target->field->IsCalculatorOpen()) {
-        const std::size_t i = static_cast<std::size_t>(m_target - m_states.data());
-        const bool changed = m_target->field->text() != m_textAtStart[i];
-        const bool beeped = m_beeps != m_beepsAtStart;
-        const bool printable = m_typed.front().isPrint() || m_typed.front().isHighSurrogate() ||
-                               m_typed.front().category() == QChar::Other_Format;
-        if (m_calculatorAtStart[i])
-            return; // the calculator took the key
-        const QString resulting = TypedResult(m_textAtStart[i]);
-        const bool same = resulting == m_textAtStart[i];
-        if (!changed && !same && printable && !beeped)
-            Fail("typing " + Printable(m_typed) + " into " + Printable(m_textAtStart[i]) +
-                 " was dropped without a beep");
-        const bool typeable =
-            TypeableShape(NumericText::Normalise(resulting, m_separators), m_separators) &&
-            NumericText::Parse(resulting, m_separators).has_value();
-        if (!changed && beeped && typeable)
-            Fail("typing " + Printable(m_typed) + " into " + Printable(m_textAtStart[i]) +
-                 " was refused, though " + Printable(resulting) + " is a number");
-        if (changed && beeped)
-            Fail("typing " + Printable(m_typed) + " was taken with a beep");
-    }
+    // The calculator opens on Alt+Down in a field.
+    if (action.input == u"Alt+Down" && m_target != nullptr && !m_calculatorAtStart &&
+        !m_target->calculator)
+        Fail("Alt+Down did not open " + m_target->name + "'s calculator");
 }
 
 void Monkey::Run(unsigned start, int actions)
@@ -1318,21 +1426,25 @@ void Monkey::Run(unsigned start, int actions)
         m_failures.clear();
         m_expectedErrors.clear();
         m_optionalError.clear();
+        m_beepExpected.reset();
+        m_popupHit.reset();
+        m_focusSteps.clear();
         m_errorsAtStart = m_errors.size();
         m_beepsAtStart = m_beeps;
-        for (std::size_t i = 0; i < m_states.size(); ++i) {
-            FieldState& state = m_states[i];
-            state.touched = false;
-            m_textAtStart[i] = state.field->text();
-            m_calculatorAtStart[i] = state.calculatorOpen;
-            m_heldAtStart[i] = state.held;
-            state.reference = m_textAtStart[i];
+        for (Field& field : m_fields) {
+            field.atStart = field.widget->text();
+            field.seen.clear();
+            field.expected.clear();
+            field.loose = field.calculator;
+            field.justOpened = false;
         }
-        TRxCalcEdit* focused = FocusedField();
-        m_target = focused ? StateOf(focused) : nullptr;
+        QLineEdit* focused = FocusedField();
+        m_target = focused ? FieldOf(focused) : nullptr;
+        m_calculatorAtStart = m_target != nullptr && m_target->calculator;
+        m_displayAtStart = m_calculatorAtStart ? focused->text() : QString();
         m_bad = FindBadField();
         if (m_target != nullptr)
-            ++m_reached.focused[static_cast<std::size_t>(m_target - m_states.data())];
+            ++m_reached.focused[static_cast<std::size_t>(m_target - m_fields.data())];
         m_selectionStart = focused && focused->hasSelectedText() ? focused->selectionStart() : -1;
         m_selectedAtStart = focused ? focused->selectedText() : QString();
         m_cursorAtStart = focused ? focused->cursorPosition() : 0;
@@ -1350,11 +1462,10 @@ void Monkey::Run(unsigned start, int actions)
             slowest = elapsed;
             slowestAction = action.description;
         }
-        // A hang, not a timing target: a keystroke into a megabyte text is the
-        // slowest thing a user can do, well under a second on a quiet machine,
-        // but many times that under the sanitizers on a busy one.
-        if (elapsed > 60'000)
-            Fail("took " + std::to_string(elapsed) + " ms");
+        // The slowest action is reported, not judged: a paste of a megabyte
+        // took over 60 s under the sanitizers on a machine loaded sixfold, and
+        // a real hang is the test's time limit's to catch, by the test's name.
+        Model(action);
         CheckEnd(action);
 
         last.push_back(std::to_string(index) + ": " + action.description);
@@ -1379,11 +1490,12 @@ void Monkey::Run(unsigned start, int actions)
               << slowest << " ms: " << slowestAction << "\n"
               << "[ monkey   ] conversions: " << r.forward << " forward, " << r.back << " back, "
               << r.speed << " speed; errors: " << r.overflows << " overflow, " << r.unparsable
-              << " unparsable; " << r.calculators << " calculators, " << r.pastes << " pastes ("
-              << r.megabytes << " of a megabyte), " << r.about << " About boxes\n"
+              << " unparsable; " << r.calculators << " calculators (" << r.accepted << " taken), "
+              << r.pastes << " pastes (" << r.megabytes << " of a megabyte), " << r.about
+              << " About boxes, " << r.drawn << " drawn texts read\n"
               << "[ monkey   ] actions per field:";
-    for (std::size_t i = 0; i < m_states.size(); ++i)
-        std::cout << " " << m_states[i].name << " " << r.focused[i];
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        std::cout << " " << m_fields[i].name << " " << r.focused[i];
     std::cout << "\n[ monkey   ] " << r.spoiled
               << " texts that do not parse made; ways out of one taken:";
     for (const auto& [route, count] : r.withBadText)
