@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the package tests share: their one way to count checks, and the
 # lintian check; sourced, not run.
 #   check WHAT COMMAND...   runs COMMAND, says "ok: WHAT" or "FAILED: WHAT"
