@@ -19,6 +19,9 @@ import xml.etree.ElementTree as ElementTree
 ENTRY = re.compile(r"^(?P<package>[a-z0-9][a-z0-9+.-]+) \((?P<version>[^)]+)\) ")
 # " -- Name <address>  Tue, 15 Dec 2026 12:00:00 +0000"
 TRAILER = re.compile(r"^ -- .+ <[^>]+>  (?P<date>.+)$")
+# "1.0.0~deb13u1": a release built for one Debian release (scripts/package
+# adds the entry to the copy it builds from).
+RELEASE_BUILD = re.compile(r"^(?P<version>.+)~deb[0-9]+u[0-9]+$")
 
 
 def changelog_releases(path):
@@ -43,6 +46,17 @@ def changelog_releases(path):
     return releases
 
 
+def without_release_builds(releases):
+    """The history without the entries that only rebuild the release below them."""
+    kept = []
+    for index, (version, date) in enumerate(releases):
+        build = RELEASE_BUILD.match(version)
+        below = releases[index + 1][0] if index + 1 < len(releases) else None
+        if not (build and build["version"] == below):
+            kept.append((version, date))
+    return kept
+
+
 def metainfo_releases(path):
     """[(version, date)] of the metadata's <releases>, in the file's order."""
     root = ElementTree.parse(path).getroot()
@@ -51,6 +65,7 @@ def metainfo_releases(path):
 
 
 def disagreements(version, metainfo, changelog):
+    changelog = without_release_builds(changelog)
     problems = []
     if not changelog:
         problems.append("debian/changelog has no entry")

@@ -43,6 +43,13 @@ CASES = [
      "the newest metadata release is 1.0.0, the program is 1.1.0"),
     ("program_moved_on_alone", "1.2.0", TWO_RELEASES, TWO_IN_METAINFO,
      "the newest changelog entry is 1.1.0, the program is 1.2.0"),
+    # A package build names its Debian release in an entry of its own.
+    ("build_for_a_debian_release", "1.1.0",
+     [("1.1.0~deb13u1", "Mon, 01 Feb 2027 09:30:01 +0000"), *TWO_RELEASES], TWO_IN_METAINFO,
+     None),
+    ("build_entry_of_another_version", "1.1.0",
+     [("1.0.0~deb13u1", "Mon, 01 Feb 2027 09:30:01 +0000"), *TWO_RELEASES], TWO_IN_METAINFO,
+     "the newest changelog entry is 1.0.0~deb13u1, the program is 1.1.0"),
 ]
 
 

@@ -14,19 +14,17 @@ cd "$(dirname "$0")/../.."
 
 [ "${1:-}" = --no-build ] || scripts/package --reuse
 
-version=$(dpkg-parsechangelog -S Version)
+version=$(scripts/release-version)
 arch=$(dpkg --print-architecture)
 deb="build/package/ruvello_${version}_${arch}.deb"
 [ -f "$deb" ] || { echo "FAILED: no $deb"; exit 1; }
 
 # -- lintian ---------------------------------------------------------------
-lintian_log=$(mktemp)
+check "the lintian check fails on a lintian error, a crash and a missing lintian" \
+    tests/package/test_lintian_check.sh
+check "lintian reports no error and no warning" lintian_clean "$deb"
 root=$(mktemp -d /tmp/ruvello-root.XXXXXX)
-trap 'rm -rf "$root" "$lintian_log"' EXIT
-lintian --tag-display-limit 0 --info --display-info --fail-on error,warning "$deb" \
-    2>&1 | grep -v '^running with root privileges' | tee "$lintian_log" || true
-no_error_or_warning() { ! grep -qE '^[EW]: ' "$lintian_log"; }
-check "lintian reports no error and no warning" no_error_or_warning
+trap 'rm -rf "$root"' EXIT
 
 # -- installing into a throw-away root --------------------------------------
 if [ "$(id -u)" -ne 0 ]; then
@@ -69,8 +67,17 @@ done
 check "the installed desktop file validates" desktop-file-validate "$share/applications/$app_id.desktop"
 check "the installed tree's metadata, launcher and icon validate together" \
     appstreamcli validate-tree --no-net "$root"
-check "the installed changelog is debian/changelog" \
-    cmp <(zcat "$share/doc/ruvello/changelog.gz") debian/changelog
+# The build names its release in an entry of its own above the tree's.
+changelog_is_the_trees() {
+    local installed=$root/changelog
+    zcat "$share/doc/ruvello/changelog.gz" >"$installed"
+    [ "$(dpkg-parsechangelog -l "$installed" -S Version)" = "$version" ] &&
+        [ "$(dpkg-parsechangelog -l "$installed" -S Distribution)" = \
+            "$(scripts/release-version --codename)" ] &&
+        tail -n "$(wc -l <debian/changelog)" "$installed" | cmp - debian/changelog
+}
+check "the installed changelog is debian/changelog under an entry for this release" \
+    changelog_is_the_trees
 
 # -- the installed program in a real X window --------------------------------
 check "the installed program shows its window on X and closes with status 0" \
