@@ -6,31 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
 #include <stdexcept>
 
 namespace ruvello {
-namespace {
-
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-} // namespace
-
-long double ParseLongDouble(const char* text)
-{
-    char* end = nullptr;
-    const long double value = strtold_l(text, &end, CLocale());
-    if (end == text || *end != '\0') {
-        return std::numeric_limits<long double>::quiet_NaN();
-    }
-    return value;
-}
 
 DecimalDigits ToDecimalDigits(long double value, int significant)
 {

@@ -80,9 +80,9 @@ int main(int argc, char** argv)
             return fail(QString::fromLocal8Bit(argv[i]) + QStringLiteral(": not WIDTHxHEIGHT"));
 
         // Where the SVG draws nothing the PNG stays transparent. Drawn at 16
-        // bits a channel and rounded to 8 once at the end: at 8 bits the
-        // gradients and translucent fills came out 1/255 apart in a few dozen
-        // pixels between x86's and ARM's Qt, whose blending rounds differently.
+        // bits a channel and rounded to 8 once at the end, so that x86's and
+        // ARM's Qt, whose 8-bit blending rounds differently, give the same
+        // pixels in gradients and translucent fills.
         QImage image(size, QImage::Format_RGBA64_Premultiplied);
         image.fill(Qt::transparent);
         {

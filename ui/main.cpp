@@ -4,7 +4,8 @@
 
 int main(int, char** argv)
 {
-    ruvello::TApplication application(argv[0]);
+    ruvello::TApplication::CommandLine commandLine(argv[0]);
+    ruvello::TApplication application(commandLine);
     application.SetTitle(QStringLiteral("Ruvello"));
     ruvello::Form1 = application.CreateForm<ruvello::TForm1>();
     ruvello::AboutBox = application.CreateForm<ruvello::TAboutBox>();

@@ -157,9 +157,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ruvello::TApplication application(argv[0]);
+    ruvello::TApplication::CommandLine commandLine(argv[0]);
+    ruvello::TApplication application(commandLine);
     application.SetTitle(QStringLiteral("Ruvello"));
-    ruvello::LocaleSeparators::Set({u'.', u','});
+    application.Fields().SetSeparators({u'.', u','});
 
     // The machine is noisy: by default repeat each case, interleaved in a
     // random order, and compare medians. Flags on the command line win.

@@ -39,8 +39,12 @@ def one_walk(program, timeout, brisk):
         for step in steps:
             try:
                 if brisk:
+                    walk.unheeded_mark = (session.handled(step.unheeded)
+                                          if step.unheeded is not None else 0)
                     step.act(walk)
                     time.sleep(brisk)
+                    if walk.set_aside(step):
+                        print(f"SET ASIDE\t{step.name}", flush=True)
                     continue
                 said, since = walk.run(step, timeout)
             except AssertionError as error:
@@ -53,6 +57,8 @@ def one_walk(program, timeout, brisk):
                           flush=True)
             elif step.overheard(said):
                 print(f"TOO OFTEN\t{step.name}", flush=True)
+            if walk.set_aside(step):
+                print(f"SET ASIDE\t{step.name}", flush=True)
         if brisk:
             judge_at_the_end(walk.listener, steps, start, timeout)
         keep = os.environ.get("RUVELLO_WALK_ORCA_LOG")
@@ -126,15 +132,19 @@ def main():
                 lines = out.stdout.splitlines()
                 lost = [line.split("\t")[1] for line in lines
                         if line.split("\t")[0] in ("LOST", "TOO OFTEN", "BROKEN")]
+                # Heard all the same, by another road: counted apart.
+                set_aside = [line.split("\t")[1] for line in lines
+                             if line.startswith("SET ASIDE\t")]
                 wall = next((float(line.split("\t")[1]) for line in lines
                              if line.startswith("WALL\t")), float("nan"))
                 if os.environ.get("RUVELLO_WALK_TRANSCRIPT"):
                     print(out.stderr)
                 if out.returncode != 0:
                     lost.append(f"walk failed: {out.stderr.strip().splitlines()[-1:]}")
-                results[program].append((lost, wall))
-                print(f"run {run + 1} {program}: {len(lost)} lost in {wall:.0f} s"
-                      + "".join(f"\n    {name}" for name in lost), flush=True)
+                results[program].append((lost, wall, set_aside))
+                print(f"run {run + 1} {program}: {len(lost)} lost, {len(set_aside)} set aside"
+                      f" in {wall:.0f} s" + "".join(f"\n    {name}" for name in lost)
+                      + "".join(f"\n    set aside: {name}" for name in set_aside), flush=True)
     finally:
         stop.set()
         for loop in loops:
@@ -148,11 +158,15 @@ def main():
           f"{steps} steps a walk, {pace}")
     for program in programs:
         runs = results[program]
-        counts = sorted(len(lost) for lost, _ in runs)
-        walls = sorted(wall for _, wall in runs)
+        counts = sorted(len(lost) for lost, _, _ in runs)
+        asides = sorted(len(aside) for _, _, aside in runs)
+        walls = sorted(wall for _, wall, _ in runs)
         print(f"{program}: lost per walk {counts} (median {counts[len(counts) // 2]}),"
+              f" set aside per walk {asides},"
               f" walk wall time median {walls[len(walls) // 2]:.0f} s")
-        for name, times in collections.Counter(n for lost, _ in runs for n in lost).most_common():
+        for name, times in collections.Counter(
+                n for lost, _, aside in runs for n in lost + [f"set aside: {a}" for a in aside]
+        ).most_common():
             print(f"    {times} of {len(runs)}: {name}")
 
 

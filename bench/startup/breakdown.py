@@ -36,7 +36,7 @@ ROWS = [
     ("  QApplication constructor (platform plugin, X connection)",
      ["QApplication::QApplication(int&, char**, int)"]),
     ("    locale", ["QCoreApplicationPrivate::initLocale()", "QLocale::system()",
-                    "ruvello::LocaleSeparators::Reload()"]),
+                    "ruvello::LocaleSeparators::FromLocale(QLocale const&)"]),
     ("    accessibility bridge", ["QSpiAccessibleBridge::QSpiAccessibleBridge()"]),
     ("  font database (fontconfig set-up)", ["QFontDatabasePrivate::ensureFontDatabase()"]),
     ("  font engines: matching and loading",

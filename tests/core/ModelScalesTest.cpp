@@ -63,11 +63,9 @@ TEST(ModelScalesTable, HoldsTheSevenScalesInScreenOrderWithExactFactors)
 
 TEST(ModelScalesTable, SpeedFactorOfH0IsOneUlpBelowTheNearestValueOf250Over783)
 {
-    // Nearest extended value of 250/783, from Python fractions.
-    const Extended nearest = 0x1.46f2985b8b9b4cd6p-2_ext;
-    const Extended oneUlpBelow = 0x1.46f2985b8b9b4cd4p-2_ext;
-    EXPECT_GT(nearest, oneUlpBelow);
-    EXPECT_EQ(ModelScales[H0].SpeedFactor, oneUlpBelow);
+    // The nearest extended value of 250/783 is 0x1.46f2985b8b9b4cd6p-2 (from
+    // Python fractions); the table holds the value one ulp below it.
+    EXPECT_EQ(ModelScales[H0].SpeedFactor, 0x1.46f2985b8b9b4cd4p-2_ext);
 }
 
 struct ConversionRow

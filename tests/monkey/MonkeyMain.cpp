@@ -6,7 +6,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    MonkeyApplication application(argv[0]);
+    ruvello::TApplication::CommandLine commandLine(argv[0]);
+    MonkeyApplication application(commandLine);
     application.SetTitle(QStringLiteral("Ruvello"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

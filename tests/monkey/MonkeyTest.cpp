@@ -4,7 +4,7 @@
 // RUVELLO_MONKEY_START=N runs one more sequence from start value N;
 // RUVELLO_MONKEY_ACTIONS=M sets the number of actions of every sequence.
 
-#include "DefaultErrorHandler.h"
+#include "FieldEnvironment.h"
 #include "FigureLabel.h"
 #include "LocaleSeparators.h"
 #include "ModelScales.h"
@@ -12,7 +12,6 @@
 #include "NumericText.h"
 #include "PopupCalculator.h"
 #include "SpeedFigure.h"
-#include "SystemBeep.h"
 #include "TRxCalcEdit.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -411,11 +410,12 @@ FieldState* Monkey::StateOf(QObject* object)
 void Monkey::SetUp()
 {
     m_separators = std::get<1>(GetParam());
-    LocaleSeparators::Set(m_separators);
-    DefaultErrorHandler::Set([this](const std::exception& error) {
+    FieldEnvironment& environment = *FieldEnvironment::Installed();
+    environment.SetSeparators(m_separators);
+    environment.SetErrorSink([this](const std::exception& error) {
         m_errors.push_back(QString::fromUtf8(error.what()));
     });
-    SystemBeep::SetSink([this] { ++m_beeps; });
+    environment.SetBeep([this] { ++m_beeps; });
 
     m_form = std::make_unique<TForm1>();
     m_about = std::make_unique<TAboutBox>();
@@ -467,8 +467,8 @@ void Monkey::TearDown()
     AboutBox = nullptr;
     m_about.reset();
     m_form.reset();
-    SystemBeep::SetSink({});
-    DefaultErrorHandler::Set({});
+    FieldEnvironment::Installed()->SetBeep({});
+    FieldEnvironment::Installed()->SetErrorSink({});
 }
 
 // The harness looks at a change before and after the window's own handler,

@@ -12,7 +12,6 @@ WaylandSeatTest runs weston nested in Xvfb, whose seat passes real keystrokes
 on to the program.
 """
 
-import re
 import unittest
 
 from waylandwindow import WaylandSession, realwindow
@@ -53,9 +52,11 @@ class WaylandTestCase(unittest.TestCase):
     def toplevel_ids(self):
         """The program's xdg_toplevel proxies in the order it made them, and
         each one's parent: {'xdg_toplevel@22': 'xdg_toplevel@14', ...}."""
-        log = self.session.log_text("program")
-        made = re.findall(r"-> xdg_surface@\d+\.get_toplevel\(new id (xdg_toplevel@\d+)\)", log)
-        parents = dict(re.findall(r"-> (xdg_toplevel@\d+)\.set_parent\((xdg_toplevel@\d+)\)", log))
+        sent = self.session.sent()
+        made = [arguments.removeprefix("new id ") for target, request, arguments in sent
+                if request == "get_toplevel" and target.startswith("xdg_surface@")]
+        parents = {target: arguments for target, request, arguments in sent
+                   if request == "set_parent" and target.startswith("xdg_toplevel@")}
         return made, parents
 
     def set_text(self, name, text):
@@ -89,9 +90,16 @@ class WaylandWindowTest(WaylandTestCase):
         self.assertEqual(s.requests("xdg_toplevel.set_title"), ['"Ruvello"'])
         # The desktop finds the launcher, and so the icon, by the app id.
         self.assertEqual(s.requests("xdg_toplevel.set_app_id"), [f'"{APP_ID}"'])
-        size = "%d, %d" % CLIENT_SIZE
-        self.assertEqual(s.requests("xdg_toplevel.set_min_size")[-1:], [size])
-        self.assertEqual(s.requests("xdg_toplevel.set_max_size")[-1:], [size])
+        # Fixed: its client area at the designed size, and the compositor told
+        # that it can be no smaller and no larger. The sizes are the client
+        # area under Qt 6.4; Qt 6.8 counts its decoration in as xdg-shell
+        # has it, the window geometry it declared.
+        left, top, right, bottom = self.window.client
+        self.assertEqual((right - left, bottom - top), CLIENT_SIZE)
+        minimum = s.requests("xdg_toplevel.set_min_size")[-1:]
+        self.assertEqual(s.requests("xdg_toplevel.set_max_size")[-1:], minimum)
+        geometry = s.requests("xdg_surface.set_window_geometry")[-1].split(", ")[2:]
+        self.assertIn(minimum, (["%d, %d" % CLIENT_SIZE], [", ".join(geometry)]))
         # Only the main window: the About box is created hidden.
         self.assertEqual(self.toplevels(), ["Ruvello"])
         s.process.terminate()

@@ -61,6 +61,25 @@ class View:
                 f"({self.left}, {self.top}) -> ({self.right}, {self.bottom}))")
 
 
+# A request in libwayland's WAYLAND_DEBUG log, its object named
+# interface@id up to libwayland 1.22 and interface#id from 1.23 on, where a
+# "{queue name}" may come first:
+#   [ 4711.042]  -> xdg_toplevel@22.set_title("Ruvello")
+#   [ 4711.042] {Default Queue}  -> xdg_toplevel#22.set_title("Ruvello")
+REQUEST = re.compile(r"-> (?P<object>\w+[@#]\d+)\.(?P<request>\w+)\((?P<arguments>.*)\)$")
+# An object among the arguments, or a string, which is left as it is.
+ARGUMENT = re.compile(r'"[^"]*"|\b(\w+)[@#](\d+)\b')
+
+
+def parse_requests(log):
+    """(object, request, arguments) of each request in a WAYLAND_DEBUG log,
+    every object, in the arguments too, written interface@id."""
+    def named(text):
+        return ARGUMENT.sub(lambda m: f"{m[1]}@{m[2]}" if m[1] else m[0], text)
+    return [(named(match["object"]), match["request"], named(match["arguments"]))
+            for match in map(REQUEST.search, log.splitlines()) if match]
+
+
 def parse_scene_graph(text, pid):
     """The views of process pid in weston's scene-graph dump, topmost first."""
     views = []
@@ -198,15 +217,17 @@ class WaylandSession(Session):
                                      f"{self.views()}")
             time.sleep(0.05)
 
+    def sent(self):
+        """Every request the program sent, in order, as (object, request,
+        arguments): ('xdg_toplevel@22', 'set_title', '"Ruvello"')."""
+        return parse_requests(self.log_text("program"))
+
     def requests(self, name):
         """The arguments of each request the program sent by this name, e.g.
         'xdg_toplevel.set_min_size' -> ['353, 298']."""
-        pattern = re.compile(r"-> " + re.escape(name).replace(r"\.", r"@\d+\.") + r"\((.*)\)$")
-        found = []
-        for line in self.log_text("program").splitlines():
-            if match := pattern.search(line):
-                found.append(match.group(1))
-        return found
+        interface, request = name.split(".")
+        return [arguments for target, sent, arguments in self.sent()
+                if sent == request and target.split("@")[0] == interface]
 
     def log_text(self, name):
         with open(os.path.join(self._dir, name + ".log"), "rb") as f:

@@ -4,12 +4,13 @@
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
+#include <QThread>
 #include <QWindow>
 #include <array>
 #include <functional>
@@ -279,6 +280,61 @@ TEST_F(StayingInABadField, ClosingTheWindowShowsNoBox)
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
+namespace {
+
+// Answers every message box with OK as it is shown, once its own event loop
+// runs, and counts them.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer() { QApplication::instance()->installEventFilter(this); }
+    ~BoxAnswerer() override { QApplication::instance()->removeEventFilter(this); }
+
+    // Returns once a box has been shown and answered.
+    void WaitForAnAnsweredBox()
+    {
+        if (m_answered == 0)
+            m_waiting.exec();
+    }
+
+    int Answered() const { return m_answered; }
+    QString LastText() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            m_text = box->text();
+            QObject::connect(box, &QDialog::finished, this, [this] {
+                ++m_answered;
+                m_waiting.quit();
+            });
+            // Queued, to come from inside the box's own exec(): an answer
+            // before that loop runs would end a box whose exec() then waits
+            // for ever. Refused, the box is left to the modal watchdog.
+            QMetaObject::invokeMethod(
+                box,
+                [box, outside = QThread::currentThread()->loopLevel()] {
+                    if (QThread::currentThread()->loopLevel() <= outside) {
+                        ADD_FAILURE() << "the answer came before the box's own event loop ran";
+                        return;
+                    }
+                    box->button(QMessageBox::Ok)->click();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QEventLoop m_waiting;
+    int m_answered = 0;
+    QString m_text;
+};
+
+} // namespace
+
 // With the application's own message box: one box, and after OK the field
 // has the focus with its text selected.
 TEST_F(StayingInABadField, TheRealBoxComesOnceAndGivesTheFieldBack)
@@ -288,23 +344,14 @@ TEST_F(StayingInABadField, TheRealBoxComesOnceAndGivesTheFieldBack)
     application->ShowErrorsInMessageBoxes();
     MakeBad(m_form->orig);
 
-    int boxes = 0;
-    QString text;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            ++boxes;
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answer.start(5);
-    ClickTab(1); // the box comes up and is answered inside the click
-    for (int waited = 0; boxes == 0 && waited < 5000; waited += 10)
-        QTest::qWait(10);
-    QTest::qWait(50);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(text, kBoxText + u'.');
+    BoxAnswerer answerer;
+    ClickTab(1);
+    answerer.WaitForAnAnsweredBox();
+    // Whatever the box's end posted has run: a second box would be among it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.Answered(), 1);
+    EXPECT_EQ(answerer.LastText(), kBoxText + u'.');
     EXPECT_EQ(m_form->focusWidget(), m_form->orig);
     // The offscreen platform hands no activation back after a modal box.
     m_form->activateWindow();

@@ -3,6 +3,7 @@
 #include "TRxCalcEdit.h"
 #include "TTabSheet.h"
 #include "WindowFixture.h"
+#include "WindowTestMain.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -35,16 +36,16 @@ TEST_F(ScreenReader, PagesArePanelsNamedAfterTheirTabs)
 // A busy screen reader reads an event late and asks the object's state then:
 // a caret or selection event from a field that has the focus by then, but
 // did not have it when the event was sent or had it not yet announced, makes
-// Orca take the field for its focus without a word. The events Qt sends are
-// out of reach here (the offscreen platform has no accessibility bridge, so
-// Qt drops every event before any handler); the filter's rule is not.
+// Orca take the field for its focus without a word. The offscreen platform
+// has no accessibility bridge: without an active one Qt 6.4 drops every event
+// before any handler, while Qt 6.8 hands them on all the same. The
+// application's filter, told of each focus by the fields, judges these; the
+// events as a screen reader gets them are the real-window test's.
 TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 {
-    FocusedTextEvents filter;
+    FocusedTextEvents& filter = Fields().TextEvents();
     TRxCalcEdit* z = m_form->zedi;
     TRxCalcEdit* n = m_form->nedi;
-    z->installEventFilter(&filter);
-    n->installEventFilter(&filter);
     QAccessibleTextCursorEvent caretInZ(z, 1);
     QAccessibleTextSelectionEvent selectionInZ(z, 0, 1);
     QAccessibleTextCursorEvent caretInN(n, 1);
@@ -72,6 +73,52 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
     QApplication::sendEvent(z, &out);
     QApplication::sendEvent(z, &back);
     EXPECT_TRUE(filter.Passes(caretInZ));
+}
+
+// The filter stands in front of whatever handler Qt had and hands on what
+// it passes: here the recorder that main() installed before the application
+// object installed the filter, where Qt's bridge would be on a desktop.
+// Without a bridge Qt calls no handler, so the test calls the installed one
+// as Qt would.
+TEST_F(ScreenReader, TheInstalledFilterHandsOnWhatItPasses)
+{
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(installed);
+    ASSERT_NE(installed, nullptr);
+    TRxCalcEdit* z = m_form->zedi;
+    TRxCalcEdit* n = m_form->nedi;
+    z->setFocus(Qt::TabFocusReason);
+    const RecordedAccessibleEvents recorded;
+    QAccessibleTextCursorEvent heldBack(z, 1); // before its focus was announced
+    QAccessibleEvent focusOnZ(z, QAccessible::Focus);
+    QAccessibleTextCursorEvent caretInZ(z, 2);
+    QAccessibleTextCursorEvent caretInN(n, 1); // n has no focus
+    QAccessibleEvent nameOfN(n, QAccessible::NameChanged);
+    for (QAccessibleEvent* event : {static_cast<QAccessibleEvent*>(&heldBack), &focusOnZ,
+                                    static_cast<QAccessibleEvent*>(&caretInZ),
+                                    static_cast<QAccessibleEvent*>(&caretInN), &nameOfN})
+        installed(event);
+    EXPECT_EQ(recorded.Events(),
+              QStringList({"Focus zedi", "TextCaretMoved zedi 2", "NameChanged nedi"}));
+}
+
+// Orca drops a description that the field's name contains: the zero an
+// empty field describes itself with must be in no field's name, though
+// "H0 size" and "0 size" hold a zero of their own.
+TEST_F(ScreenReader, NoFieldsNameHoldsTheDescriptionOfItsEmptyText)
+{
+    const QList<TRxCalcEdit*> fields = m_form->findChildren<TRxCalcEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (TRxCalcEdit* field : fields) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(iface, nullptr);
+        const QString name = iface->text(QAccessible::Name);
+        const QString description = iface->text(QAccessible::Description);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(name.isEmpty()) << field->objectName().toStdString();
+        ASSERT_EQ(description.trimmed(), "0");
+        EXPECT_FALSE(name.contains(description, Qt::CaseInsensitive));
+    }
 }
 
 // Flat review reads a speed row as it is seen: the letter, the figure and

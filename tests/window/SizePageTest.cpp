@@ -1,4 +1,3 @@
-#include "LocaleSeparators.h"
 #include "TRxCalcEdit.h"
 #include "WindowFixture.h"
 
@@ -134,7 +133,7 @@ TEST_F(SizePage, AThirdDecimalIsRefusedWithABeep)
 
 TEST_F(SizePage, CommaLocaleReadsAndWritesWithACommaAndGroupsWithStops)
 {
-    LocaleSeparators::Set({u',', u'.'});
+    Fields().SetSeparators({u',', u'.'});
     Type(m_form->orig, QStringLiteral("100000"));
     EXPECT_EQ(m_form->zedi->text(), QStringLiteral("454,55"));
     EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4.444,44"));

@@ -1,5 +1,4 @@
 #include "FigureLabel.h"
-#include "LocaleSeparators.h"
 #include "TRxCalcEdit.h"
 #include "WindowFixture.h"
 
@@ -63,7 +62,7 @@ TEST_F(SpeedPage, ClearingShowsZeroEverywhere)
 
 TEST_F(SpeedPage, FiguresKeepAFullStopInACommaLocale)
 {
-    LocaleSeparators::Set({u',', u'.'});
+    Fields().SetSeparators({u',', u'.'});
     Type(m_form->origed, QStringLiteral("12,5"));
     EXPECT_EQ(m_form->origed->text(), QStringLiteral("12,5"));
     EXPECT_EQ(m_form->Zed->text(), QStringLiteral("1.6"));

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 using namespace ruvello;
 
@@ -85,6 +87,37 @@ TEST_F(StartUp, InfoShowsTheAboutBoxModallyAndEnterClosesIt)
     EXPECT_TRUE(watchdog.isActive()) << "the About box did not close on Enter";
     EXPECT_TRUE(sawModalBox);
     EXPECT_FALSE(m_about->isVisible());
+}
+
+// A change of the system's settings reaches the application as a locale
+// change: the separators are read again, and every field without the focus
+// shows its number in them. Odd ones are set first, so that the system's
+// differ whatever they are.
+TEST_F(StartUp, ALocaleChangeReadsTheSeparatorsAgainIntoEveryField)
+{
+    Fields().SetSeparators({u'?', u'~'});
+    const std::array fields{m_form->orig, m_form->zedi, m_form->nedi, m_form->ttedi, m_form->hoedi,
+                            m_form->oedi, m_form->iedi, m_form->gedi, m_form->origed};
+    for (TRxCalcEdit* field : fields)
+        field->SetValue(1234.5L);
+    ASSERT_EQ(m_form->gedi->text(), "1234?5");
+    ASSERT_EQ(m_form->gedi->DrawnText(), "1~234?5");
+
+    const QLocale system = QLocale::system();
+    const QChar decimal = system.decimalPoint().isEmpty() ? u'.' : system.decimalPoint().front();
+    const QChar group = system.groupSeparator().isEmpty() ? u',' : system.groupSeparator().front();
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+
+    for (TRxCalcEdit* field : fields) {
+        EXPECT_EQ(field->text(), QStringLiteral("1234") + decimal + u'5')
+            << field->objectName().toStdString();
+        EXPECT_EQ(field->DrawnText(),
+                  QStringLiteral("1") + group + QStringLiteral("234") + decimal + u'5')
+            << field->objectName().toStdString();
+    }
+    EXPECT_EQ(m_beeps, 0);
+    EXPECT_TRUE(m_errors.isEmpty());
 }
 
 TEST(ErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle)

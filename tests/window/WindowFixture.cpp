@@ -1,9 +1,7 @@
 #include "WindowFixture.h"
 
-#include "DefaultErrorHandler.h"
+#include "FieldEnvironment.h"
 #include "FigureLabel.h"
-#include "LocaleSeparators.h"
-#include "SystemBeep.h"
 #include "TRxCalcEdit.h"
 
 #include <QTabWidget>
@@ -13,10 +11,10 @@ using namespace ruvello;
 
 void WindowFixture::SetUp()
 {
-    LocaleSeparators::Set({u'.', u','});
-    DefaultErrorHandler::Set(
+    Fields().SetSeparators({u'.', u','});
+    Fields().SetErrorSink(
         [this](const std::exception& error) { m_errors << QString::fromUtf8(error.what()); });
-    SystemBeep::SetSink([this] { ++m_beeps; });
+    Fields().SetBeep([this] { ++m_beeps; });
 
     m_form = std::make_unique<TForm1>();
     m_about = std::make_unique<TAboutBox>();
@@ -33,8 +31,13 @@ void WindowFixture::TearDown()
     AboutBox = nullptr;
     m_about.reset();
     m_form.reset();
-    SystemBeep::SetSink({});
-    DefaultErrorHandler::Set({});
+    Fields().SetBeep({});
+    Fields().SetErrorSink({});
+}
+
+FieldEnvironment& WindowFixture::Fields()
+{
+    return *FieldEnvironment::Installed();
 }
 
 void WindowFixture::Type(TRxCalcEdit* field, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldEnvironment.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -27,6 +28,9 @@ protected:
     // Focuses the field, selects everything and deletes it.
     void Clear(ruvello::TRxCalcEdit* field);
     void PressEnter(ruvello::TRxCalcEdit* field);
+
+    // The environment the application object installed for the fields.
+    static ruvello::FieldEnvironment& Fields();
 
     QStringList ScaleTexts() const;
     QStringList SpeedFigures() const;

@@ -121,10 +121,13 @@ class Session:
     """One private X server with its own buses, and the program running in it."""
 
     def __init__(self, program, locale="en_US.UTF-8", screen="1024x768", window_manager=None,
-                 program_env=None):
+                 program_env=None, monitors=None):
         self.program = program
         self.locale = locale
         self.screen = screen  # WIDTHxHEIGHT in pixels
+        # [(x, y, width, height), ...]: RandR monitors on the one screen, the
+        # first the primary; Qt makes a screen of each. None: the one screen.
+        self.monitors = monitors
         self.window_manager = window_manager  # e.g. ["openbox"]; None: bare X
         self.program_env = program_env or {}
         self._children = []  # (name, Popen), stopped in reverse order
@@ -245,6 +248,33 @@ class Session:
         from Xlib import display
         self.x = display.Display(self.display)
         self._atom = lambda name: self.x.intern_atom(name)
+        if self.monitors:
+            self._set_monitors()
+
+    def _set_monitors(self):
+        """Divides the screen into RandR 1.5 monitors (what `xrandr
+        --setmonitor` does): Xvfb has a single output, and +xinerama would
+        put every head at 0,0."""
+        from Xlib.protocol import rq
+
+        # python-xlib's own SetMonitor cannot pack its nested monitor record.
+        class SetMonitor(rq.Request):
+            _request = rq.Struct(
+                rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+                rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"),
+                rq.LengthOf("crtcs", 2), rq.Int16("x"), rq.Int16("y"),
+                rq.Card16("width_in_pixels"), rq.Card16("height_in_pixels"),
+                rq.Card32("width_in_millimeters"), rq.Card32("height_in_millimeters"),
+                rq.List("crtcs", rq.Card32Obj))
+        opcode = self.x.display.get_extension_major("RANDR")
+        for index, (x, y, width, height) in enumerate(self.monitors):
+            # 96 dots per inch, as Xvfb's own screen has.
+            SetMonitor(display=self.x.display, opcode=opcode, window=self.x.screen().root,
+                       name=self._atom(f"MONITOR-{index + 1}"), primary=index == 0,
+                       automatic=False, x=x, y=y, width_in_pixels=width,
+                       height_in_pixels=height, width_in_millimeters=width * 254 // 960,
+                       height_in_millimeters=height * 254 // 960, crtcs=[])
+        self.x.sync()
 
     def _start_buses(self):
         env = self._base_env()

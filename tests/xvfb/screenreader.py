@@ -110,6 +110,15 @@ class ScreenReaderSession(Session):
         except OSError:
             return []
 
+    def handled(self, text):
+        """How many lines of Orca's debug file hold text: what it has
+        dealt with so far."""
+        try:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as f:
+                return sum(text in line for line in f)
+        except OSError:
+            return 0
+
     def synthesized(self):
         """What speech-dispatcher's output module was handed, line by line."""
         try:
@@ -125,9 +134,26 @@ class Exactly(str):
     """An expected utterance that must be spoken as it stands, not as a part."""
 
 
+class AnyOf(tuple):
+    """An expected utterance that must be one of these, as it stands: what
+    each Orca release says for the same thing."""
+
+    def __new__(cls, *wordings):
+        return super().__new__(cls, wordings)
+
+
 def _matches(expected, utterance):
     utterance = utterance.strip()
+    if isinstance(expected, AnyOf):
+        return utterance in expected
     return utterance == expected if isinstance(expected, Exactly) else expected in utterance
+
+
+def page_tabs(page):
+    """The page tabs focused with page in front. Orca 43 names the tab list
+    with its current page ("Size - Scale page tab list."), Orca 48 the
+    current tab itself ("Size - Scale page tab.")."""
+    return AnyOf(f"{page} page tab list.", f"{page} page tab.")
 
 
 class Listener:
@@ -194,11 +220,18 @@ class Step:
     Exactly; at_most: (text, n), the text in no more than n utterances of the
     step, counted from the step's start to the end of its last expected text."""
 
-    def __init__(self, name, act, expected, at_most=None):
+    def __init__(self, name, act, expected, at_most=None, unheeded=None):
         self.name = name
         self.act = act
         self.expected = expected
         self.at_most = at_most
+        # A line Orca's debug file must not gain during the step: Orca
+        # setting aside an event of ours that the step's words depend on.
+        self.unheeded = unheeded
+
+    def set_aside(self, walk, mark):
+        """Whether Orca logged the step's unheeded line since mark."""
+        return self.unheeded is not None and walk.session.handled(self.unheeded) > mark
 
     def overheard(self, said):
         """The utterances that break at_most, or an empty list."""
@@ -225,6 +258,27 @@ def _open_about_box(walk):
     walk.session.key("F1")
     walk.about = walk.session.wait_for_window("Info", timeout=30)
     walk.session.focus(walk.about)
+
+
+ABOUT_BOX_ACTIVATED = "OBJECT EVENT: window:activate (0, 0, Info)"
+
+
+def _open_about_box_holding_f1(walk):
+    """F1 held down until Orca has dealt with the box's activation, as a
+    slow finger, or a busy machine, makes it: Orca must have heard F1 go
+    down by then, or it takes the activation for a side effect of the key
+    it heard last (here flat review's, which it kept for itself)."""
+    session = walk.session
+    before = session.handled(ABOUT_BOX_ACTIVATED)
+    session._xdotool("keydown", "F1")
+    try:
+        walk.about = session.wait_for_window("Info", timeout=30)
+        deadline = time.monotonic() + 10
+        while session.handled(ABOUT_BOX_ACTIVATED) == before and time.monotonic() < deadline:
+            time.sleep(0.02)
+    finally:
+        session._xdotool("keyup", "F1")
+    session.focus(walk.about)
 
 
 def _close_box(walk, box):
@@ -265,23 +319,30 @@ ABOUT_OPENED = ("Info dialog", "Ruvello, Version 1.0.", "Sizes and speeds true t
 SCALES = ("Z", "N", "TT", "H0", "0", "1", "G")
 
 
-def _about_box_steps(opening):
-    return [Step(f"About box opened, {opening}", _open_about_box, list(ABOUT_OPENED)),
+# Orca ignores a window's activation that it takes for a side effect of a key
+# it kept for itself: then only the focus event is left to present the box.
+KEY_GRAB_IGNORED = "Ignoring event. Likely from key grab."
+
+
+def _about_box_steps(opening, open_box=_open_about_box):
+    return [Step(f"About box opened, {opening}", open_box, list(ABOUT_OPENED),
+                 unheeded=KEY_GRAB_IGNORED),
             Step(f"About box closed, {opening}", _close_about_box,
-                 [Exactly("Speed - Scale page tab list.")])]
+                 [page_tabs("Speed - Scale")])]
 
 
 def walk_steps():
     """The walk from start-up: every field of the size page, the back
     conversion's result, the speed page with Shift+Tab, its flat review, the
-    About box opened three times and read in flat review, and the field that
+    About box opened four times (first with F1 held down straight after flat
+    review) and read in flat review, and the field that
     gets the focus back when an error box closes."""
     steps = [Step("Tab to Original size", _keys("Tab"),
                   [Exactly("Original size text."), Exactly("0.")])]
     steps += [Step(f"Tab to {scale} size", _keys("Tab"),
                    [Exactly(f"{scale} size text."), Exactly("0.")]) for scale in SCALES]
     steps += [
-        Step("Tab to the tabs", _keys("Tab"), [Exactly("Size - Scale page tab list.")]),
+        Step("Tab to the tabs", _keys("Tab"), [page_tabs("Size - Scale")]),
         Step("Tab round to Original size", _keys("Tab"),
              [Exactly("Original size text."), Exactly("0.")]),
         Step("1000, Tab to Z size", _typed("1000", "Tab"),
@@ -289,10 +350,10 @@ def walk_steps():
         Step("Ctrl+Tab to the speed page", _keys("ctrl+Tab"),
              ["Speed - Scale panel", Exactly("Original speed text."), Exactly("0.")]),
         Step("100, Tab to the tabs", _typed("100", "Tab"),
-             [Exactly("Speed - Scale page tab list.")]),
+             [page_tabs("Speed - Scale")]),
         Step("Shift+Tab back to Original speed", _keys("shift+Tab"),
              [Exactly("Original speed text."), Exactly("100 selected.")], at_most=("100", 2)),
-        Step("Tab to the tabs again", _keys("Tab"), [Exactly("Speed - Scale page tab list.")]),
+        Step("Tab to the tabs again", _keys("Tab"), [page_tabs("Speed - Scale")]),
         # Flat review from the tabs down, a line at a time: keypad minus
         # enters it, keypad page up reads the next line. A line interrupts
         # the one before it: each waits until the one before was heard.
@@ -303,7 +364,7 @@ def walk_steps():
     steps += [Step(f"flat review: {row}", _keys("KP_Page_Up"), [Exactly(row)])
               for row in SPEED_ROWS]
     steps += [Step("flat review left", _keys("KP_Subtract"), ["Leaving flat review."])]
-    steps += _about_box_steps("first time")[:1]
+    steps += _about_box_steps("first time, F1 held", _open_about_box_holding_f1)[:1]
     # From the OK button up, a line at a time (keypad home).
     steps += [Step("About box flat review entered", _keys("KP_Subtract"),
                    ["Entering flat review."])]
@@ -312,7 +373,7 @@ def walk_steps():
     steps += [
         Step("About box flat review left", _keys("KP_Subtract"), ["Leaving flat review."]),
     ]
-    steps += _about_box_steps("first time")[1:]
+    steps += _about_box_steps("first time, F1 held")[1:]
     for opening in ("second time", "third time", "fourth time"):
         steps += _about_box_steps(opening)
     steps += [
@@ -341,7 +402,13 @@ class Walk:
 
     def run(self, step, timeout):
         """Does the step; returns (what was said up to the expected texts or
-        None when they were not all heard in time, the marks it started at)."""
+        None when they were not all heard in time, the marks it started at).
+        Afterwards set_aside tells whether Orca set an event of the step aside."""
         since = list(self.listener.heard)
+        self.unheeded_mark = (self.session.handled(step.unheeded)
+                              if step.unheeded is not None else 0)
         step.act(self)
         return self.listener.hear(step.expected, timeout), since
+
+    def set_aside(self, step):
+        return step.set_aside(self, self.unheeded_mark)

@@ -37,6 +37,9 @@ class ScreenReaderTest(unittest.TestCase):
             if said is None:
                 self.fail(f"{step.name}: never heard {list(step.expected)}; what was said:\n"
                           f"{walk.listener.transcript(since)}")
+            self.assertFalse(walk.set_aside(step), f"{step.name}: Orca set aside an event"
+                             f" ({step.unheeded}); what was said:\n"
+                             f"{walk.listener.transcript(since)}")
             overheard = step.overheard(said)
             self.assertEqual(overheard, [], f"{step.name}: said too often\n"
                              f"{walk.listener.transcript(since)}")
@@ -93,21 +96,47 @@ class FocusEventOrderTest(unittest.TestCase):
         pyatspi.Registry.registerEventListener(record, *kinds)
         self.addCleanup(pyatspi.Registry.deregisterEventListener, record, *kinds)
 
+        context = GLib.MainContext.default()
+
+        def dispatch_pending():
+            while context.pending():
+                context.iteration(False)
+
         def pump_until(read, expected):
-            context = GLib.MainContext.default()
-            deadline = time.monotonic() + realwindow.WAIT_TIMEOUT
-            while True:
-                while context.pending():
-                    context.iteration(False)
-                value = read()
-                if value == expected or time.monotonic() > deadline:
-                    return value
-                time.sleep(0.02)
+            """Reads again after each event that arrives, until read() gives
+            expected; a state whose event never comes fails at the deadline."""
+            late = []
+
+            def expire():
+                late.append(True)
+                return False  # once
+
+            deadline = GLib.timeout_add(int(realwindow.WAIT_TIMEOUT * 1000), expire)
+            try:
+                while True:
+                    dispatch_pending()
+                    value = read()
+                    if value == expected or late:
+                        return value
+                    context.iteration(True)  # until the next event, or the deadline
+            finally:
+                if not late:
+                    GLib.source_remove(deadline)
 
         def close(box):
+            from Xlib import X, error
+            box.change_attributes(event_mask=X.StructureNotifyMask)
+            s.x.sync()
             s.focus(box)
             s.key("Return")
-            pump_until(lambda: box.id in {w.id for w in s.windows()}, False)
+            # Until X says the box is unmapped or gone.
+            while True:
+                try:
+                    if box.get_attributes().map_state != X.IsViewable:
+                        break
+                except error.BadWindow:
+                    break
+                s.x.next_event()
             s.focus(self.window)
 
         def leave_unparsable_text():
@@ -143,7 +172,10 @@ class FocusEventOrderTest(unittest.TestCase):
             with self.subTest(route=name):
                 take()
                 self.assertEqual(pump_until(focused, expected), expected)
-        pump_until(lambda: False, True)  # the last events in
+        # The program answers a call after the events it sent before it: one
+        # more call, and every event of the walk is in.
+        focused()
+        dispatch_pending()
 
         focus = None
         text_events = 0

@@ -6,6 +6,7 @@ what minimising the About box does: on a bare X server and under openbox.
 Each test runs in a process of its own (AT-SPI binds a process to one bus).
 """
 
+import math
 import shutil
 import unittest
 
@@ -18,12 +19,13 @@ OPENBOX = ["openbox", "--sm-disable"]
 
 class WindowsAndPopupsTest(unittest.TestCase):
 
-    def start(self, window_manager=None, screen="1024x768", program_env=None, accessible=True):
+    def start(self, window_manager=None, screen="1024x768", program_env=None, accessible=True,
+              monitors=None):
         if window_manager and not shutil.which(window_manager[0]):
             self.skipTest(f"not installed: {window_manager[0]}")
         try:
             session = Session(PROGRAM, screen=screen, window_manager=window_manager,
-                              program_env=program_env).__enter__()
+                              program_env=program_env, monitors=monitors).__enter__()
         except realwindow.MissingTool as missing:
             self.skipTest(str(missing))
         self.addCleanup(session.close)
@@ -45,8 +47,13 @@ class WindowsAndPopupsTest(unittest.TestCase):
         return self.session.find("Size - Scale", pyatspi.ROLE_PAGE_TAB).parent.name
 
     def calculatorShowing(self):
-        """Whether some field's calculator is open: a popup of the program is
-        mapped (popups bypass the window manager, so they are the root's own)."""
+        """Whether some field's calculator (or menu) is open: a popup of the
+        program is mapped (popups bypass the window manager, so they are the
+        root's own)."""
+        return self.popup() is not None
+
+    def popup(self):
+        """The program's mapped popup window, or None."""
         from Xlib import X, error
         s = self.session
         for window in s.x.screen().root.query_tree().children:
@@ -57,11 +64,15 @@ class WindowsAndPopupsTest(unittest.TestCase):
                 continue
             if (attributes.map_state == X.IsViewable and attributes.override_redirect
                     and pid and pid.value[0] == s.process.pid):
-                return True
-        return False
+                return window
+        return None
 
-    def clickAt(self, x, y):
-        self.session._xdotool("mousemove", str(x), str(y), "click", "1")
+    def clickAt(self, x, y, button=1):
+        self.session._xdotool("mousemove", str(x), str(y), "click", str(button))
+
+    def clickOn(self, obj, button=1):
+        box = self.extents(obj)
+        self.clickAt(box.x + box.width // 2, box.y + box.height // 2, button)
 
     def extents(self, obj):
         import pyatspi
@@ -148,6 +159,126 @@ class WindowsAndPopupsTest(unittest.TestCase):
         self.assertFalse(self.calculatorShowing())
         self.assertReads({"Original size": "e5", "N size": ""})
 
+    # -- the mouse buttons and F1 over a popup ----------------------------------
+
+    def test_only_the_left_button_presses_a_field_button_and_f1_closes_popups(self):
+        """Z's calculator open with 77 typed, or the field's menu open, then
+        one key or press. F1 closes the popup (the calculator cancels) and
+        opens the About box, as a press on Info would. Only the left button
+        presses a field's button: the middle one neither accepts nor pastes,
+        the right one neither accepts nor opens the field's menu."""
+        s = self.start()
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("1000")
+        # The prototype size selected: the X selection holds 1000, which a
+        # middle click on the field itself would paste.
+        s.key("shift+Home")
+        self.assertReads({"Z size": "4.55", "TT size": "8.33"})
+        z_button = s.named("Z size").getChildAtIndex(0)
+        tt_button = s.named("TT size").getChildAtIndex(0)
+        UNCHANGED = {"Original size": "1000", "Z size": "4.55", "TT size": "8.33"}
+
+        def open_z():
+            self.clickOn(z_button)
+            self.assertEqual(wait_until(self.calculatorShowing, True), True)
+            s.type("77")
+            self.assertReads({"Z size": "77"})
+
+        def open_menu():
+            box = self.extents(s.named("Original size"))
+            self.clickAt(box.x + 8, box.y + box.height // 2, button=3)
+            self.assertEqual(wait_until(self.calculatorShowing, True), True)
+
+        def about_box_opens():
+            about = s.wait_for_window("Info", timeout=10)
+            self.assertFalse(self.calculatorShowing(), "the popup stayed open")
+            s.key("Return")
+            self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                             ["Ruvello"], "the About box did not close")
+            self.assertIsNotNone(about)
+
+        def no_popup():
+            # Nothing must come: give it the time it would take to come.
+            self.assertEqual(wait_until(self.calculatorShowing, True, timeout=1.5), False)
+
+        for route, before, act, expect, reads in (
+                ("F1 over Z's calculator", open_z, lambda: s.key("F1"), about_box_opens,
+                 UNCHANGED),
+                ("F1 over the field's menu", open_menu, lambda: s.key("F1"), about_box_opens,
+                 UNCHANGED),
+                ("middle click on Z's open button", open_z, lambda: self.clickOn(z_button, 2),
+                 no_popup, UNCHANGED),
+                ("right click on Z's open button", open_z, lambda: self.clickOn(z_button, 3),
+                 no_popup, UNCHANGED),
+                ("middle click on TT's closed button", None, lambda: self.clickOn(tt_button, 2),
+                 no_popup, UNCHANGED),
+                ("right click on TT's closed button", None, lambda: self.clickOn(tt_button, 3),
+                 no_popup, UNCHANGED),
+                # The left button, for contrast: it accepts.
+                ("left click on Z's open button", open_z, lambda: self.clickOn(z_button, 1),
+                 no_popup, dict(UNCHANGED, **{"Z size": "77"}))):
+            with self.subTest(route):
+                if before:
+                    before()
+                act()
+                expect()
+                self.assertReads(reads)
+                if self.calculatorShowing():
+                    s.key("Escape")
+                    wait_until(self.calculatorShowing, False)
+
+    # -- the keyboard focus after a box closes ---------------------------------
+
+    # One process a row: AT-SPI binds a process to one bus.
+    FOCUS_ROUTES = {
+        # name: window manager, where the pointer rests
+        "bare_x_pointer_inside": (None, "inside"),
+        "bare_x_pointer_outside": (None, "outside"),
+        "openbox_pointer_inside": (OPENBOX, "inside"),
+        "openbox_pointer_outside": (OPENBOX, "outside"),
+    }
+
+    def focusComesBackWhenABoxCloses(self, window_manager, pointer):
+        """With or without a window manager, the pointer over the window or
+        off it: once the About box or an error box is closed with Return,
+        the field that had the focus has it again, drawn with its caret, and
+        the next key typed goes into it."""
+        s = self.start(window_manager)
+        import pyatspi  # after start(), which quiets its warnings
+        s.key("Tab")
+        s.type("12")
+        self.assertReads({"Original size": "12"})
+        if pointer == "inside":
+            box = self.extents(s.named("Z size"))
+            at = (box.x - 40, box.y + 100)  # on the page, off every control
+        else:
+            at = (5, 5)  # the window is at (354, 207)
+        s._xdotool("mousemove", *map(str, at))
+
+        def closed_and_back(title, typed, text):
+            box = s.wait_for_window(title, exclude={self.window.id}, timeout=10)
+            # No one gives the box the focus but the program itself.
+            s.key("Return")
+            gone = wait_until(lambda: box.id in {w.id for w in s.windows()}, False)
+            self.assertFalse(gone, f"Return did not close the {title} box")
+            self.assertEqual(wait_until(lambda: s.x.get_input_focus().focus.id, self.window.id),
+                             self.window.id, f"after the {title} box, the X focus is not on"
+                             " the main window")
+            field = s.named("Original size")
+            self.assertTrue(wait_until(lambda: s.has_state(field, pyatspi.STATE_FOCUSED), True),
+                            f"after the {title} box, the field is not focused")
+            s.type(typed)
+            self.assertReads({"Original size": text})
+
+        s.key("F1")
+        closed_and_back("Info", "3", "123")
+        s.key("ctrl+a")
+        s.type("1e5")
+        s.key("Home", "Delete", "Tab")  # leaves e5, which does not parse
+        # Closed, the e5 is selected again: the 4 replaces it.
+        closed_and_back("Ruvello", "4", "4")
+
     # -- where the main window opens ------------------------------------------
 
     def test_main_window_opens_inside_the_screen(self):
@@ -166,28 +297,130 @@ class WindowsAndPopupsTest(unittest.TestCase):
                 self.assertEqual(geometry, expected)
                 s.close()
 
-    def test_main_window_frame_opens_inside_the_screen_under_openbox(self):
-        """With a window manager the frame counts: at 200 % on 1280 x 1024 the
-        frame (706 x 596 and openbox's border and title) lies inside the
-        screen, moved at most a pixel further than it needs (Qt and openbox
-        count the frame's border one pixel apart)."""
-        s = self.start(OPENBOX, screen="1280x1024", program_env={"QT_SCALE_FACTOR": "2"},
-                       accessible=False)
+    # Worked out by hand, in the screen's pixels. Window 353 x 298 and About box
+    # 298 x 188 at 100 %, times the scale; openbox's frame adds 1 at the
+    # left, right and bottom and 20 at the top (its default theme, checked
+    # below). The main window's client opens at (354, 207) times the scale
+    # and moves just enough for the frame to fit; the box's client is centred.
+    PLACEMENT = (
+        # screen, scale, window manager, main window's frame, About box's client
+        ("1024x768", "1", None, (354, 207, 353, 298), (363, 290, 298, 188)),
+        ("1024x768", "1", OPENBOX, (353, 187, 355, 319), (363, 290, 298, 188)),
+        # Off at the right: moved left, flush with the edge.
+        ("1280x1024", "2", OPENBOX, (1280 - 708, 394, 708, 617), (342, 324, 596, 376)),
+        # Moved up at start-up, then the frame's title pushes it further.
+        ("1280x1024", "2.5", OPENBOX, (1280 - 885, 1024 - 766, 885, 766),
+         (268, 277, 745, 470)),
+        ("1920x1080", "3", OPENBOX, (1920 - 1061, 1080 - 915, 1061, 915),
+         (513, 258, 894, 564)),
+        ("1280x1024", "2.5", None, (1280 - 883, 1024 - 745, 883, 745), (268, 277, 745, 470)),
+        # Larger than the screen: the top left corner on it.
+        ("640x480", "3", None, (0, 0, 1059, 894), (0, 0, 894, 564)),
+    )
 
-        def frame():
-            window = self.window
-            while window.query_tree().parent.id != s.x.screen().root.id:
-                window = window.query_tree().parent
-            g = window.get_geometry()
-            return (g.x, g.y, g.x + g.width + 2 * g.border_width,
-                    g.y + g.height + 2 * g.border_width)
+    def test_windows_open_inside_the_screen_at_every_scale_and_window_manager(self):
+        """The main window's frame lies inside the screen, moved no further
+        than it needs: at a scale above 1 Qt counts in scaled pixels, each
+        edge rounded, so it may stop up to one scaled pixel and one more short
+        of the edge. The About box opens centred, in the same place each time."""
+        for screen, scale, window_manager, frame, box in self.PLACEMENT:
+            with self.subTest(screen=screen, scale=scale, wm=bool(window_manager)):
+                s = self.start(window_manager, screen=screen,
+                               program_env={"QT_SCALE_FACTOR": scale}, accessible=False)
+                width, height = map(int, screen.split("x"))
+                room = 0 if scale == "1" else math.ceil(float(scale)) + 1
 
-        def settled():
-            left, top, right, bottom = frame()
-            return 1278 <= right <= 1280 and 1022 <= bottom <= 1024
+                def placed():
+                    got = self.frameGeometry(self.window)
+                    near = all(abs(a - b) <= room for a, b in zip(got, frame))
+                    return near and self.inside(got, width, height)
+                # The window manager frames the window, then it is fitted.
+                wait_until(placed, True)
+                got = self.frameGeometry(self.window)
+                if window_manager:
+                    self.assertEqual(self.frameExtents(self.window), (1, 1, 20, 1),
+                                     "not openbox's default theme: the table does not hold")
+                self.assertTrue(self.inside(got, width, height), f"frame {got} off {screen}")
+                for a, b in zip(got, frame):
+                    self.assertLessEqual(abs(a - b), room, f"frame {got}, not {frame}")
 
-        self.assertTrue(wait_until(settled, True), f"frame at {frame()} on 1280 x 1024")
-        self.assertEqual(self.rootGeometry(self.window)[2:], (706, 596))
+                showings = []
+                for showing in range(3):
+                    s.focus(self.window)
+                    s.key("F1")
+                    about = s.wait_for_window("Info", timeout=10)
+                    # Where the window manager left it once it had its say.
+                    wait_until(lambda: self.frameGeometry(about) != self.rootGeometry(about)
+                               or not window_manager, True, timeout=2)
+                    showings.append(self.rootGeometry(about))
+                    s.focus(about)
+                    s.key("Return")
+                    wait_until(lambda: list(s.windows().values()), ["Ruvello"])
+                for a, b in zip(showings[0], box):
+                    self.assertLessEqual(abs(a - b), 0 if scale == "1" else 1,
+                                         f"About box at {showings[0]}, not {box}")
+                self.assertEqual(showings, [showings[0]] * 3, "the box moved between showings")
+                s.close()
+
+    def test_about_box_and_calculator_keep_to_the_screen_of_the_main_window(self):
+        """Two monitors side by side on one X screen, the left one 1024 x 768
+        and primary, the right one 1280 x 1024. A calculator keeps to the
+        monitor of its field: at the bottom of the left one it opens above
+        the field, though the X screen goes on below. The About box is
+        centred on the monitor that holds the main window."""
+        s = self.start(screen="2304x1024", monitors=[(0, 0, 1024, 768), (1024, 0, 1280, 1024)])
+        import pyatspi  # after start(), which quiets its warnings
+        self.assertEqual(wait_until(lambda: self.rootGeometry(self.window),
+                                    (354, 207, 353, 298)), (354, 207, 353, 298))
+        # The bottom of the window on the bottom of the left monitor.
+        s._xdotool("windowmove", str(self.window.id), "300", str(768 - 298))
+        self.assertEqual(wait_until(lambda: self.rootGeometry(self.window)[:2], (300, 470)),
+                         (300, 470))
+        g_field = s.named("G size")
+        s.click(g_field.getChildAtIndex(0))
+        self.assertEqual(wait_until(self.calculatorShowing, True), True,
+                         "G's calculator did not open")
+        popup = self.popup()
+        field = self.extents(g_field)
+        # Right edges aligned, its bottom on the field's top.
+        self.assertEqual(self.rootGeometry(popup),
+                         (field.x + field.width - 104, field.y - 127, 104, 127))
+        s.key("Escape")
+        self.assertEqual(wait_until(self.calculatorShowing, False), False)
+
+        s._xdotool("windowmove", str(self.window.id), "1300", "600")
+        self.assertEqual(wait_until(lambda: self.rootGeometry(self.window)[:2], (1300, 600)),
+                         (1300, 600))
+        s.focus(self.window)
+        s.key("F1")
+        about = s.wait_for_window("Info", timeout=10)
+        centred = (1024 + (1280 - 298) // 2, (1024 - 188) // 2, 298, 188)  # (1515, 418)
+        self.assertEqual(wait_until(lambda: self.rootGeometry(about), centred), centred)
+        s.focus(about)
+        s.key("Return")
+        self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
+                         ["Ruvello"])
+
+    @staticmethod
+    def inside(frame, width, height):
+        """On the screen; one larger than the screen at its top left corner."""
+        x, y, w, h = frame
+        return (x + w <= width or x == 0) and (y + h <= height or y == 0) and x >= 0 and y >= 0
+
+    def frameExtents(self, window):
+        from Xlib import X
+        extents = window.get_full_property(self.session._atom("_NET_FRAME_EXTENTS"),
+                                           X.AnyPropertyType)
+        return tuple(extents.value) if extents else None
+
+    def frameGeometry(self, window):
+        """The window with the frame round it, if any: the root's child
+        that holds it."""
+        root = self.session.x.screen().root.id
+        while window.query_tree().parent.id != root:
+            window = window.query_tree().parent
+        g = window.get_geometry()
+        return (g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width)
 
     def rootGeometry(self, window):
         geometry = window.get_geometry()
@@ -224,6 +457,11 @@ class WindowsAndPopupsTest(unittest.TestCase):
         self.assertEqual(wait_until(lambda: list(s.windows().values()), ["Ruvello"]),
                          ["Ruvello"])
         self.assertIsNone(s.process.poll())
+
+
+for _name, (_manager, _pointer) in WindowsAndPopupsTest.FOCUS_ROUTES.items():
+    setattr(WindowsAndPopupsTest, f"test_focus_comes_back_when_a_box_closes_{_name}",
+            lambda self, m=_manager, p=_pointer: self.focusComesBackWhenABoxCloses(m, p))
 
 
 def use_program(program):

@@ -1,17 +1,32 @@
 #include "FocusedTextEvents.h"
 
-#include <QFocusEvent>
+#include "FieldEnvironment.h"
+
 #include <QWidget>
 
 namespace ruvello {
 
-void FocusedTextEvents::Install(QWidget* widget)
+void FocusedTextEvents::Install()
 {
-    const QAccessible::UpdateHandler previous =
-        QAccessible::installUpdateHandler(&FocusedTextEvents::update);
-    if (previous != &FocusedTextEvents::update)
-        Instance().m_next = previous;
-    widget->installEventFilter(&Instance());
+    if (m_installed)
+        return;
+    m_next = QAccessible::installUpdateHandler(&FocusedTextEvents::update);
+    m_installed = true;
+}
+
+void FocusedTextEvents::Remove()
+{
+    if (!m_installed)
+        return;
+    QAccessible::installUpdateHandler(m_next);
+    m_next = nullptr;
+    m_installed = false;
+}
+
+void FocusedTextEvents::FocusEntering(QObject* field, Qt::FocusReason reason)
+{
+    if (reason != Qt::PopupFocusReason)
+        m_focusToAnnounce = field;
 }
 
 bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
@@ -31,28 +46,18 @@ bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
     }
 }
 
-bool FocusedTextEvents::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        m_focusToAnnounce = watched;
-    return false;
-}
-
-FocusedTextEvents& FocusedTextEvents::Instance()
-{
-    static FocusedTextEvents filter;
-    return filter;
-}
-
 void FocusedTextEvents::update(QAccessibleEvent* event)
 {
-    FocusedTextEvents& filter = Instance();
+    // Qt's handler takes no context: the filter is the installed environment's.
+    FieldEnvironment* environment = FieldEnvironment::Installed();
+    if (environment == nullptr)
+        return;
+    FocusedTextEvents& filter = environment->TextEvents();
     if (filter.Passes(*event))
         filter.handOn(event);
 }
 
-void FocusedTextEvents::handOn(QAccessibleEvent* event) const
+void FocusedTextEvents::handOn(QAccessibleEvent* event)
 {
     if (m_next != nullptr) {
         m_next(event);
@@ -60,9 +65,13 @@ void FocusedTextEvents::handOn(QAccessibleEvent* event) const
     }
     // Qt has no public way on to its bridge but the path this handler takes
     // the place of: step aside for the one event, then stand in front again.
+    // A handler installed meanwhile stays, behind this one.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&FocusedTextEvents::update);
+    const QAccessible::UpdateHandler meanwhile =
+        QAccessible::installUpdateHandler(&FocusedTextEvents::update);
+    if (meanwhile != nullptr && meanwhile != &FocusedTextEvents::update)
+        m_next = meanwhile;
 }
 
 } // namespace ruvello

@@ -1,12 +1,8 @@
 #include "LeaveGuard.h"
 
-#include "DefaultErrorHandler.h"
 #include "Errors.h"
-#include "LocaleSeparators.h"
-#include "NumericText.h"
-#include "TRxCalcEdit.h"
+#include "LeavableField.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -49,37 +45,34 @@ QWidget* focusTakerOf(QWidget* target, const QEvent* event)
     }
 }
 
+// A window that is closing, or not shown yet, has nothing to keep.
+bool inShownWindow(const LeavableField* field)
+{
+    const auto* widget = dynamic_cast<const QWidget*>(field);
+    return widget != nullptr && widget->window()->isVisible();
+}
+
 } // namespace
 
-LeaveGuard::~LeaveGuard()
-{
-    // Leaving the application sends it an event, which its notify() hands
-    // to this guard: it must still be whole then, not a bare QObject.
-    setParent(nullptr);
-}
+// After a refusal the field still has the focus with all its text selected,
+// its page is in front, and its text and held value are as they were; no
+// other field changes and no calculator is open.
+//
+// Qt moves the focus before any widget hears of it, and a field that took it
+// back from focusOutEvent would make the field that just got it lose it
+// again: two such fields would hand it back and forth for ever. So every
+// input that would move the focus asks first: Tab, Shift+Tab and the page
+// keys (MayLeave), another field's calculator (MayFocus), and a press on any
+// control that takes the focus on a click, a tab included (Intercepts, which
+// the application asks first thing in notify()). Focus moved any other way,
+// a page switched from code, is taken back once, after the event that moved
+// it (Reclaim). While one refusal is being reported further attempts do
+// nothing, so neither the box nor a second such field can start another.
+LeaveGuard::LeaveGuard(Reporter report) : m_report(std::move(report)) {}
 
-void LeaveGuard::InstallOn(QCoreApplication* application)
+bool LeaveGuard::MayLeave(LeavableField* field)
 {
-    setParent(application);
-}
-
-LeaveGuard& LeaveGuard::Of(const QWidget* field)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    auto* guard = application == nullptr
-                      ? nullptr
-                      : application->findChild<LeaveGuard*>(QString(), Qt::FindDirectChildrenOnly);
-    if (guard == nullptr || !guard->m_hooked)
-        qFatal("%s is shown under an application object without a LeaveGuard that its notify()"
-               " asks first: a click would leave a field whose text does not parse",
-               qPrintable(field->objectName()));
-    return *guard;
-}
-
-bool LeaveGuard::MayLeave(TRxCalcEdit* field)
-{
-    // A window that is closing has nothing to keep.
-    if (field->TextParses() || !field->window()->isVisible())
+    if (field->TextParses() || !inShownWindow(field))
         return true;
     if (!m_reporting)
         Refuse(field);
@@ -88,8 +81,9 @@ bool LeaveGuard::MayLeave(TRxCalcEdit* field)
 
 bool LeaveGuard::MayFocus(QWidget* target)
 {
-    auto* field = qobject_cast<TRxCalcEdit*>(target->window()->focusWidget());
-    return field == nullptr || field == target || MayLeave(field);
+    QWidget* focused = target->window()->focusWidget();
+    auto* field = dynamic_cast<LeavableField*>(focused);
+    return field == nullptr || focused == target || MayLeave(field);
 }
 
 bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
@@ -115,40 +109,39 @@ bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
     return true;
 }
 
-void LeaveGuard::Reclaim(TRxCalcEdit* field)
+void LeaveGuard::Reclaim(LeavableField* field)
 {
-    if (m_keeping || m_reclaimPending || field->TextParses() || !field->window()->isVisible())
+    if (m_keeping || m_reclaimPending || field->TextParses() || !inShownWindow(field))
         return;
     // Taken back after the event: inside it Qt is still handing the focus on.
     m_reclaimPending = true;
     QMetaObject::invokeMethod(
         this,
-        [this, kept = QPointer<TRxCalcEdit>(field)] {
+        [this, field, kept = QPointer<QWidget>(dynamic_cast<QWidget*>(field))] {
             m_reclaimPending = false;
-            if (!kept || kept->TextParses() || !kept->window()->isVisible())
+            if (!kept || field->TextParses() || !inShownWindow(field))
                 return;
             // A box already on its way says all there is to say.
             if (m_reporting)
-                Keep(kept);
+                Keep(field);
             else
-                Refuse(kept);
+                Refuse(field);
         },
         Qt::QueuedConnection);
 }
 
-void LeaveGuard::Refuse(TRxCalcEdit* field)
+void LeaveGuard::Refuse(LeavableField* field)
 {
     m_reporting = true;
     Keep(field);
-    const QString text = NumericText::Normalise(field->text(), LocaleSeparators::Current());
-    DefaultErrorHandler::Report(std::make_exception_ptr(ConvertError(text.toStdString())));
+    m_report(std::make_exception_ptr(ConvertError(field->RefusalText().toStdString())));
     // The application shows the box once this event is over; until then a
     // second attempt, or one the box itself causes, has nothing to add.
     QMetaObject::invokeMethod(
         this, [this] { m_reporting = false; }, Qt::QueuedConnection);
 }
 
-void LeaveGuard::Keep(TRxCalcEdit* field)
+void LeaveGuard::Keep(LeavableField* field)
 {
     const QScopedValueRollback keeping(m_keeping, true);
     field->KeepFocus();

@@ -1,7 +1,7 @@
 #include "PopupCalculator.h"
 
-#include "LocaleSeparators.h"
-#include "SystemBeep.h"
+#include "FieldEnvironment.h"
+#include "ScreenArea.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -61,7 +61,8 @@ constexpr std::array<KeyButton, 19> kButtons{{
 } // namespace
 
 PopupCalculator::PopupCalculator(QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_buttons(new QButtonGroup(this))
+    : QFrame(parent, Qt::Popup), m_environment(FieldEnvironment::Of(this)),
+      m_buttons(new QButtonGroup(this))
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFixedSize(FixedSize);
@@ -93,7 +94,7 @@ void PopupCalculator::PopUp(QWidget* anchor, Extended startValue)
     // Only the press that accepted last time was not to be replayed: a press
     // outside that closes this one goes on to the control under it.
     setAttribute(Qt::WA_NoMouseReplay, false);
-    m_decimalButton->setText(LocaleSeparators::Current().decimal);
+    m_decimalButton->setText(m_environment.CurrentSeparators().decimal);
 
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
@@ -114,10 +115,7 @@ QRect PopupCalculator::Placement(const QRect& anchor, QSize size, const QRect& a
     QRect placed(QPoint(anchor.right() + 1 - size.width(), anchor.bottom() + 1), size);
     if (placed.bottom() > available.bottom())
         placed.moveBottom(anchor.top() - 1);
-    placed.moveLeft(std::clamp(placed.left(), available.left(),
-                               std::max(available.left(), available.right() + 1 - size.width())));
-    placed.moveTop(std::clamp(placed.top(), available.top(),
-                              std::max(available.top(), available.bottom() + 1 - size.height())));
+    placed.moveTopLeft(ScreenArea::KeptInside(placed, available));
     return placed;
 }
 
@@ -147,10 +145,10 @@ void PopupCalculator::TypeKey(int key, const QString& text)
     }
     const auto mapped =
         text.size() == 1
-            ? CalculatorEngine::KeyForCharacter(text.front(), LocaleSeparators::Current())
+            ? CalculatorEngine::KeyForCharacter(text.front(), m_environment.CurrentSeparators())
             : std::nullopt;
     if (!mapped) {
-        SystemBeep::Sound();
+        m_environment.Beep();
         return;
     }
     if (*mapped == Key::Equals) {
@@ -184,7 +182,7 @@ void PopupCalculator::SetAcceptArea(QWidget* widget)
 
 QString PopupCalculator::Display() const
 {
-    return m_engine.Display(LocaleSeparators::Current());
+    return m_engine.Display(m_environment.CurrentSeparators());
 }
 
 void PopupCalculator::keyPressEvent(QKeyEvent* event)
@@ -230,7 +228,10 @@ bool PopupCalculator::closeAndPassOn(QMouseEvent* event)
         passOn(event);
         return true;
     }
-    if (geometry().contains(global.toPoint()) || inAcceptArea(global))
+    // Only the left button presses the field's button: another one there is
+    // a press outside like any other.
+    if (geometry().contains(global.toPoint()) ||
+        (event->button() == Qt::LeftButton && inAcceptArea(global)))
         return false;
     Cancel();
     QWidget* target = QApplication::widgetAt(global.toPoint());
@@ -264,7 +265,7 @@ bool PopupCalculator::inAcceptArea(QPointF globalPosition) const
 
 void PopupCalculator::mousePressEvent(QMouseEvent* event)
 {
-    if (inAcceptArea(event->globalPosition())) {
+    if (event->button() == Qt::LeftButton && inAcceptArea(event->globalPosition())) {
         // Otherwise the press would be replayed on the button and open us again.
         setAttribute(Qt::WA_NoMouseReplay);
         event->accept();
@@ -294,7 +295,7 @@ bool PopupCalculator::press(Key key)
 {
     const bool taken = m_engine.Press(key);
     if (!taken)
-        SystemBeep::Sound();
+        m_environment.Beep();
     emit displayChanged(Display());
     return taken;
 }

@@ -13,6 +13,8 @@ class QWindow;
 
 namespace ruvello {
 
+class FieldEnvironment;
+
 // The calculator that drops down under a numeric field. It has no display of
 // its own: the field shows Display() while the popup is open. Qt sends keys
 // to the active popup; the popup hands them back through keyPressed() so the
@@ -43,7 +45,8 @@ public:
     void Accept();
     void Cancel();
 
-    // A mouse press on this widget (the field's button) accepts instead of cancelling.
+    // A left-button press on this widget (the field's button) accepts instead
+    // of cancelling.
     void SetAcceptArea(QWidget* widget);
 
     QString Display() const;
@@ -68,6 +71,7 @@ private:
     bool closeAndPassOn(QMouseEvent* event);
     void passOn(QMouseEvent* event);
 
+    FieldEnvironment& m_environment;
     CalculatorEngine m_engine;
     QButtonGroup* m_buttons = nullptr;
     QAbstractButton* m_decimalButton = nullptr;

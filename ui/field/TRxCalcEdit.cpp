@@ -1,12 +1,9 @@
 #include "TRxCalcEdit.h"
 
-#include "DefaultErrorHandler.h"
-#include "LeaveGuard.h"
-#include "LocaleSeparators.h"
+#include "FieldEnvironment.h"
 #include "NumericText.h"
 #include "Pictures.h"
 #include "PopupCalculator.h"
-#include "SystemBeep.h"
 #include "TRxCalcEditAccessible.h"
 
 #include <QClipboard>
@@ -16,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -75,11 +73,17 @@ bool isPageKey(const QKeyEvent* event)
            (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
 }
 
+// The desktop's key for help, which the window answers.
+bool isHelpKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier;
+}
+
 } // namespace
 
 TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
-    TRxCalcEditAccessible::Install(this);
+    TRxCalcEditAccessible::ForgetEarlyInterface(this);
     // Room for the button; no vertical margin so the text fits the designed 21 pixels.
     setTextMargins(1, 0, kButtonWidth, 0);
     // Dropped text would bypass the typing rule.
@@ -96,6 +100,7 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     m_button->setIcon(calculatorGlyph());
     m_button->setIconSize(kGlyphSize);
     placeButton();
+    m_button->installEventFilter(this);
 
     connect(m_button, &QToolButton::clicked, this, &TRxCalcEdit::buttonClicked);
     connect(this, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
@@ -111,9 +116,21 @@ TRxCalcEdit::~TRxCalcEdit()
     }
 }
 
+FieldEnvironment& TRxCalcEdit::environment() const
+{
+    if (m_environment == nullptr)
+        m_environment = &FieldEnvironment::Of(this);
+    return *m_environment;
+}
+
+Separators TRxCalcEdit::separators() const
+{
+    return environment().CurrentSeparators();
+}
+
 Extended TRxCalcEdit::Value()
 {
-    m_value = NumericText::Parse(editText(), LocaleSeparators::Current()).value_or(Extended(0));
+    m_value = NumericText::Parse(editText(), separators()).value_or(Extended(0));
     updateDescription();
     return m_value;
 }
@@ -123,7 +140,7 @@ void TRxCalcEdit::SetValue(Extended value)
     if (value == m_value)
         return;
     m_value = value;
-    const QString text = NumericText::EditText(value, LocaleSeparators::Current());
+    const QString text = NumericText::EditText(value, separators());
     if (m_calculatorOpen) {
         // The display stays; the assigned text is what a cancel goes back to.
         m_textBeforeCalculator = text;
@@ -142,7 +159,7 @@ bool TRxCalcEdit::IsCalculatorOpen() const
 
 QString TRxCalcEdit::DrawnText() const
 {
-    const Separators separators = LocaleSeparators::Current();
+    const Separators separators = this->separators();
     const QString shownText = editText();
     // Every paint and every change asks; most of them find nothing changed.
     DrawnCache& cache = m_drawnCache;
@@ -159,12 +176,13 @@ QString TRxCalcEdit::DrawnText() const
 void TRxCalcEdit::DropDown()
 {
     // The calculator takes the focus from any other field, which may refuse.
-    if (m_calculatorOpen || !isVisible() || !isEnabled() || !LeaveGuard::Of(this).MayFocus(this))
+    if (m_calculatorOpen || !isVisible() || !isEnabled() ||
+        !environment().LeaveRuleFor(this).MayFocus(this))
         return;
     ensureCalculator();
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
-    Extended start = NumericText::Parse(text(), LocaleSeparators::Current()).value_or(Extended(0));
+    Extended start = NumericText::Parse(text(), separators()).value_or(Extended(0));
     if (start == 0)
         start = 0; // a lone "-" starts the calculator at 0, not -0
     m_textBeforeCalculator = text();
@@ -185,7 +203,7 @@ void TRxCalcEdit::CloseUp(bool accept)
 
 bool TRxCalcEdit::TextParses() const
 {
-    return NumericText::Parse(editText(), LocaleSeparators::Current()).has_value();
+    return NumericText::Parse(editText(), separators()).has_value();
 }
 
 void TRxCalcEdit::KeepFocus()
@@ -204,6 +222,11 @@ void TRxCalcEdit::KeepFocus()
     update();
 }
 
+QString TRxCalcEdit::RefusalText() const
+{
+    return NumericText::Normalise(text(), separators());
+}
+
 bool TRxCalcEdit::event(QEvent* event)
 {
     // QWidget moves the focus on Tab before keyPressEvent would see the key;
@@ -212,7 +235,7 @@ bool TRxCalcEdit::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            DefaultErrorHandler::Guard([&] { emit KeyDown(key->key(), key->modifiers()); });
+            environment().Guard([&] { emit KeyDown(key->key(), key->modifiers()); });
             const QScopedValueRollback raised(m_keyDownRaised, true);
             return QLineEdit::event(event);
         }
@@ -224,8 +247,8 @@ void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     if (!std::exchange(m_keyDownRaised, false))
-        DefaultErrorHandler::Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
-    DefaultErrorHandler::Guard([&] { actOnKey(event); });
+        environment().Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
+    environment().Guard([&] { actOnKey(event); });
 }
 
 void TRxCalcEdit::actOnKey(QKeyEvent* event)
@@ -248,7 +271,7 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
         // Swallowed: the key-down handlers have had it.
         return;
     case Qt::Key_Escape:
-        setText(NumericText::EditText(m_value, LocaleSeparators::Current()));
+        setText(NumericText::EditText(m_value, separators()));
         selectAll();
         return;
     default:
@@ -268,7 +291,7 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
 bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype start,
                               qsizetype length, const Placing& place)
 {
-    const Separators separators = LocaleSeparators::Current();
+    const Separators separators = this->separators();
     const QString incoming = arrival == Arrival::Typed ? mapDecimalKeys(text, separators) : text;
     const auto resulting = [&] { return this->text().replace(start, length, incoming); };
     const auto put = [&] {
@@ -284,6 +307,10 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         else
             insert(incoming);
     };
+    // Decided here for every route: a field that cannot be edited, or shows
+    // its calculator's display, takes no text at all.
+    if (!isEnabled() || isReadOnly() || m_calculatorOpen)
+        return refuse();
     switch (arrival) {
     case Arrival::Typed:
         if (!NumericText::AcceptsTypedText(resulting(), separators))
@@ -302,8 +329,6 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         return refuse();
     }
     case Arrival::Assisted:
-        if (!isEnabled() || isReadOnly() || m_calculatorOpen)
-            return refuse();
         if (!incoming.isEmpty() && !NumericText::Parse(resulting(), separators))
             return refuse();
         if (incoming.isEmpty() && length == 0)
@@ -312,6 +337,11 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         return true;
     }
     return false;
+}
+
+bool TRxCalcEdit::ReceiveAssisted(const QString& text, qsizetype start, qsizetype length)
+{
+    return ReceiveText(Arrival::Assisted, text, start, length);
 }
 
 bool TRxCalcEdit::receiveAtCaret(Arrival arrival, const QString& text)
@@ -330,17 +360,17 @@ bool TRxCalcEdit::isCaretSpan(qsizetype start, qsizetype length) const
 
 bool TRxCalcEdit::refuse()
 {
-    SystemBeep::Sound();
+    environment().Beep();
     return false;
 }
 
 void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (event->commitString().isEmpty() || m_calculatorOpen) {
+    if (event->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    DefaultErrorHandler::Guard([&] {
+    environment().Guard([&] {
         // The commit replaces the span the event names, else the selection.
         qsizetype start = cursorPosition();
         qsizetype length = 0;
@@ -371,6 +401,7 @@ void TRxCalcEdit::focusInEvent(QFocusEvent* event)
     // a text that does not parse, which only a focus moved from code can
     // leave behind in a field without the focus: rebuilding would lose it.
     const Qt::FocusReason reason = event->reason();
+    environment().TextEvents().FocusEntering(this, reason);
     const bool returning =
         m_retakingFocus || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
     if (!returning && !m_calculatorOpen && TextParses())
@@ -390,9 +421,9 @@ void TRxCalcEdit::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
-    DefaultErrorHandler::Guard([&] {
+    environment().Guard([&] {
         CloseUp(false);
-        if (const auto parsed = NumericText::Parse(text(), LocaleSeparators::Current())) {
+        if (const auto parsed = NumericText::Parse(text(), separators())) {
             m_value = *parsed;
             rebuildText(); // 5.0 becomes 5
             updateDescription();
@@ -400,25 +431,53 @@ void TRxCalcEdit::focusOutEvent(QFocusEvent* event)
         }
         // Every route a user takes is refused before the focus moves; this is
         // a page switched or a focus moved from code.
-        LeaveGuard::Of(this).Reclaim(this);
+        environment().LeaveRuleFor(this).Reclaim(this);
     });
 }
 
 bool TRxCalcEdit::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab: refused, and so taken, while the text does not parse.
-    if (!LeaveGuard::Of(this).MayLeave(this))
+    if (!environment().LeaveRuleFor(this).MayLeave(this))
         return true;
     return QLineEdit::focusNextPrevChild(next);
+}
+
+bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        // F1 is the window's: the menu closes and the key goes on to it.
+        if (event->type() == QEvent::KeyPress && isHelpKey(static_cast<QKeyEvent*>(event))) {
+            menu->close();
+            passKeyOn(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return false;
+    }
+    if (watched != m_button)
+        return QLineEdit::eventFilter(watched, event);
+    // Only the left button presses the button. The others it would ignore,
+    // and an ignored press goes on to the field under it: the middle button
+    // would paste and the right one open the field's menu.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 middle-button paste goes through the paste rule too.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         event->accept();
-        DefaultErrorHandler::Guard([&] {
+        environment().Guard([&] {
             deselect();
             receiveAtCaret(Arrival::Pasted, clipboard->text(QClipboard::Selection));
         });
@@ -441,10 +500,11 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
             !disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
             continue;
         connect(action, &QAction::triggered, this, [this] {
-            DefaultErrorHandler::Guard(
+            environment().Guard(
                 [this] { receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text()); });
         });
     }
+    menu->installEventFilter(this);
     menu->popup(event->globalPos());
 }
 
@@ -512,17 +572,32 @@ void TRxCalcEdit::calculatorKey(QKeyEvent* event)
                                !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
+    if (isHelpKey(event)) {
+        // F1 is the window's, as any key the field does not take: the
+        // calculator cancels, as for a press elsewhere, and the key goes on.
+        CloseUp(false);
+        passKeyOn(event);
+        return;
+    }
     m_calculator->TypeKey(event->key(), event->text());
 }
 
 void TRxCalcEdit::passPageKeyOn(const QKeyEvent* event)
 {
-    if (!LeaveGuard::Of(this).MayLeave(this) || parentWidget() == nullptr)
+    if (!environment().LeaveRuleFor(this).MayLeave(this))
         return;
-    // Sent up from the page, so that it reaches the tab control as any key
-    // the field ignores would, also when it came by way of the calculator.
-    QKeyEvent pageKey(event->type(), event->key(), event->modifiers(), event->text());
-    QCoreApplication::sendEvent(parentWidget(), &pageKey);
+    passKeyOn(event);
+}
+
+void TRxCalcEdit::passKeyOn(const QKeyEvent* event)
+{
+    if (parentWidget() == nullptr)
+        return;
+    // Sent up from the page, so that it reaches the tab control and the
+    // window as any key the field ignores would, also when it came by way
+    // of the calculator or the menu.
+    QKeyEvent passed(event->type(), event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(parentWidget(), &passed);
 }
 
 void TRxCalcEdit::ensureCalculator()
@@ -545,7 +620,7 @@ void TRxCalcEdit::calculatorAccepted(Extended result)
     m_calculatorOpen = false;
     setTextQuietly(m_textBeforeCalculator);
     // Raises Change() once if the result reads differently.
-    setText(NumericText::CalculatorText(result, LocaleSeparators::Current()));
+    setText(NumericText::CalculatorText(result, separators()));
     selectAll();
     update();
 }
@@ -571,7 +646,7 @@ void TRxCalcEdit::textWasChanged()
     updateDescription();
     if (m_quiet || m_calculatorOpen)
         return;
-    DefaultErrorHandler::Guard([this] { emit Change(); });
+    environment().Guard([this] { emit Change(); });
 }
 
 void TRxCalcEdit::setTextQuietly(const QString& text)
@@ -582,14 +657,14 @@ void TRxCalcEdit::setTextQuietly(const QString& text)
 
 void TRxCalcEdit::rebuildText()
 {
-    setTextQuietly(NumericText::EditText(m_value, LocaleSeparators::Current()));
+    setTextQuietly(NumericText::EditText(m_value, separators()));
 }
 
 void TRxCalcEdit::updateDescription()
 {
     // The text that assistive tools read, the calculator's display while it
     // is open, as it stands: they read a text that does not parse as it is.
-    const QString description = TRxCalcEditAccessible::DescriptionFor(text());
+    const QString description = NumericText::DescriptionFor(text());
     if (accessibleDescription() != description)
         setAccessibleDescription(description);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AssistedText.h"
 #include "ExtendedFloat.h"
+#include "LeavableField.h"
 #include "LocaleSeparators.h"
 
 #include <QLineEdit>
@@ -11,20 +13,14 @@ class QToolButton;
 
 namespace ruvello {
 
+class FieldEnvironment;
 class PopupCalculator;
 
 // The numeric field: a one-line edit for one number, with a button that drops
-// down a calculator. It holds an Extended but every read of Value() parses
-// the text, which after an assignment shows at most two decimals; typing can
-// only leave text that parses. Change() follows every change of the text by
-// the user or by an assignment, never a rebuild on entering or leaving, never
-// the calculator's display. KeyDown() comes before the field acts on a key.
-// Leaving the field parses its text; a text that does not parse keeps the
-// focus in the field, a rule that LeaveGuard owns and the field asks about on
-// Tab, on the page keys and before its calculator takes the focus. Text that
-// arrives by any route passes ReceiveText(), the one place that takes it or
-// refuses it with a beep.
-class TRxCalcEdit : public QLineEdit
+// down a calculator. Every read of Value() parses the text, every text that
+// arrives passes ReceiveText(), and what it needs from outside comes from the
+// application's FieldEnvironment.
+class TRxCalcEdit : public QLineEdit, public LeavableField, public AssistedText
 {
     Q_OBJECT
 
@@ -45,11 +41,10 @@ public:
     void DropDown();
     void CloseUp(bool accept);
 
-    // Whether the edit text (not the calculator's display) reads as a number.
-    bool TextParses() const;
-    // Brings the field's page to the front and gives it the focus back with
-    // all its text selected, without rebuilding the text from the held value.
-    void KeepFocus();
+    // LeavableField
+    bool TextParses() const override;
+    void KeepFocus() override;
+    QString RefusalText() const override;
 
     // How text reached the field, which decides the rule it must pass and
     // what a refusal does.
@@ -66,14 +61,13 @@ public:
         Pasted,
         // An assistive tool. The result must parse (deleting is always
         // open, as to the Delete key); refused, the text stays as it was.
-        // Refused as well while the field cannot be edited or shows its
-        // calculator's display.
         Assisted,
     };
     using Placing = std::function<void(const QString& text)>;
 
     // The one gate for incoming text: `text`, arriving by `arrival` to replace
-    // `length` characters from `start`, is taken or refused with a beep.
+    // `length` characters from `start`, is taken or refused with a beep; a
+    // field that is read-only, disabled or shows its calculator refuses all.
     // Returns whether the field took it. With "12" and the caret at 2:
     //   Typed "5"  -> "125"
     //   Typed "x"  -> beep; "12" and no Change()
@@ -83,13 +77,19 @@ public:
     // to the field.
     bool ReceiveText(Arrival arrival, const QString& text, qsizetype start, qsizetype length,
                      const Placing& place = {});
+    // AssistedText: ReceiveText as Arrival::Assisted.
+    bool ReceiveAssisted(const QString& text, qsizetype start, qsizetype length) override;
 
 signals:
+    // Every change of the text by the user or by an assignment; never a
+    // rebuild on entering or leaving, never the calculator's display.
     void Change();
+    // Every key pressed in the field, before the field acts on it.
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -103,6 +103,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    FieldEnvironment& environment() const;
+    Separators separators() const;
     void actOnKey(QKeyEvent* event);
     // Typed or Pasted over the selection, or at the caret when none.
     bool receiveAtCaret(Arrival arrival, const QString& text);
@@ -111,6 +113,7 @@ private:
     bool refuse();
     void calculatorKey(QKeyEvent* event);
     void passPageKeyOn(const QKeyEvent* event);
+    void passKeyOn(const QKeyEvent* event);
     void ensureCalculator();
     void calculatorAccepted(Extended result);
     void calculatorCancelled();
@@ -133,6 +136,7 @@ private:
         QString drawn;
     };
 
+    mutable FieldEnvironment* m_environment = nullptr; // found on first use
     Extended m_value = 0;
     mutable DrawnCache m_drawnCache;
     QToolButton* m_button = nullptr;

@@ -1,25 +1,15 @@
 #include "TRxCalcEditAccessible.h"
 
-#include "TRxCalcEdit.h"
+#include "AssistedText.h"
 #include "TextBoundaries.h"
 
-// Installed with the interface, for every field.
-#include "FocusedTextEvents.h"
-
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace ruvello {
 
 namespace {
-
-QAccessibleInterface* fieldFactory(const QString& className, QObject* object)
-{
-    if (object != nullptr && object->isWidgetType() &&
-        className == QLatin1String(TRxCalcEdit::staticMetaObject.className()))
-        return new TRxCalcEditAccessible(static_cast<TRxCalcEdit*>(object));
-    return nullptr;
-}
 
 QString answer(const TextBoundaries::Piece& piece, int* startOffset, int* endOffset)
 {
@@ -30,32 +20,29 @@ QString answer(const TextBoundaries::Piece& piece, int* startOffset, int* endOff
 
 } // namespace
 
-TRxCalcEditAccessible::TRxCalcEditAccessible(TRxCalcEdit* field)
-    : QAccessibleWidget(field, QAccessible::EditableText)
+TRxCalcEditAccessible::TRxCalcEditAccessible(QLineEdit* field, AssistedText* gate)
+    : QAccessibleWidget(field, QAccessible::EditableText), m_gate(gate)
 {}
 
-void TRxCalcEditAccessible::Install(TRxCalcEdit* field)
+QAccessibleInterface* TRxCalcEditAccessible::Factory(const QString& className, QObject* object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(fieldFactory);
-        return true;
-    }();
-    (void)installed;
-    FocusedTextEvents::Install(field);
-    // An interface made while QLineEdit's constructor ran is QLineEdit's own;
-    // the next query makes this one.
+    // Asked for the most derived class first; a line edit still being built
+    // is no field yet.
+    if (object == nullptr || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto* gate = dynamic_cast<AssistedText*>(object);
+    auto* edit = qobject_cast<QLineEdit*>(object);
+    return gate != nullptr && edit != nullptr ? new TRxCalcEditAccessible(edit, gate) : nullptr;
+}
+
+void TRxCalcEditAccessible::ForgetEarlyInterface(QObject* field)
+{
     if (!QAccessible::isActive())
         return;
+    // The next query makes this interface.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(field);
     if (made != nullptr && dynamic_cast<TRxCalcEditAccessible*>(made) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
-QString TRxCalcEditAccessible::DescriptionFor(const QString& text)
-{
-    // Orca drops a description that the name contains ("0" in "H0 size");
-    // the leading blank, which speech skips, keeps it apart from any name.
-    return text.isEmpty() ? QStringLiteral(" 0") : QString();
 }
 
 QAccessible::State TRxCalcEditAccessible::state() const
@@ -243,13 +230,12 @@ void TRxCalcEditAccessible::replaceText(int startOffset, int endOffset, const QS
     const int length = characterCount();
     startOffset = std::clamp(resolve(startOffset), 0, length);
     endOffset = std::clamp(resolve(endOffset), startOffset, length);
-    field()->ReceiveText(TRxCalcEdit::Arrival::Assisted, text, startOffset,
-                         endOffset - startOffset);
+    m_gate->ReceiveAssisted(text, startOffset, endOffset - startOffset);
 }
 
-TRxCalcEdit* TRxCalcEditAccessible::field() const
+QLineEdit* TRxCalcEditAccessible::field() const
 {
-    return static_cast<TRxCalcEdit*>(widget());
+    return static_cast<QLineEdit*>(widget());
 }
 
 QString TRxCalcEditAccessible::content() const

@@ -2,9 +2,11 @@
 
 #include <QAccessibleWidget>
 
+class QLineEdit;
+
 namespace ruvello {
 
-class TRxCalcEdit;
+class AssistedText;
 
 // What assistive tools see of a numeric field: an editable one-line text
 // named after the field, described by its value where the text does not
@@ -20,17 +22,15 @@ class TRxCalcEditAccessible : public QAccessibleWidget,
                               public QAccessibleEditableTextInterface
 {
 public:
-    explicit TRxCalcEditAccessible(TRxCalcEdit* field);
+    TRxCalcEditAccessible(QLineEdit* field, AssistedText* gate);
 
-    // Makes every numeric field answer with this interface. Called first in
-    // the field's constructor: an assistive tool that listens already would
-    // otherwise get QLineEdit's interface for the first field made.
-    static void Install(TRxCalcEdit* field);
+    // For QAccessible::installFactory: this interface for every line edit
+    // that takes assisted text through a gate of its own.
+    static QAccessibleInterface* Factory(const QString& className, QObject* object);
 
-    // The field's description for a text: what the text leaves unsaid, so
-    // that a screen reader says the value once. An empty text is zero, drawn
-    // "0" and spoken so: DescriptionFor("") -> " 0", DescriptionFor("4.55") -> "".
-    static QString DescriptionFor(const QString& text);
+    // Drops the interface Qt made for field while its QLineEdit part was
+    // being built, when the factory could not know it yet.
+    static void ForgetEarlyInterface(QObject* field);
 
     QAccessible::State state() const override;
     QString text(QAccessible::Text kind) const override;
@@ -64,9 +64,11 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    TRxCalcEdit* field() const;
+    QLineEdit* field() const;
     QString content() const;
     int resolve(int offset) const;
+
+    AssistedText* m_gate;
 };
 
 } // namespace ruvello

@@ -1,13 +1,13 @@
 #include "TApplication.h"
 
-#include "DefaultErrorHandler.h"
 #include "DesignFonts.h"
 #include "IconSizes.h"
-#include "LeaveGuard.h"
-#include "LocaleSeparators.h"
+#include "ModalBox.h"
 #include "Pictures.h"
+#include "TTabSheet.h"
 #include "Version.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
@@ -15,16 +15,6 @@
 namespace ruvello {
 
 namespace {
-
-int g_argumentCount = 1;
-char* g_arguments[] = {nullptr, nullptr};
-
-// QApplication keeps references to argc and argv for its whole life.
-char** programArguments(char* programName)
-{
-    g_arguments[0] = programName;
-    return g_arguments;
-}
 
 // The house for title bars and task switchers, drawn from SVG at build time.
 // The installed icon theme has larger ones too (resources/icon-sizes.txt).
@@ -36,10 +26,9 @@ QIcon houseIcon()
     return icon;
 }
 
-// The windows are laid out in the design font, which each window sets on
-// itself. A line edit lays its text out once in the application's font
-// while it is built, before its window's font reaches it: with the desktop's
-// font there, the start-up loaded and matched a font that nothing shows.
+// The design font is the application's font, so that a line edit, which
+// lays its text out once in the application's font while it is built,
+// before its window's font reaches it, loads no font that nothing shows.
 // The desktop's own surfaces keep the desktop's font (the calculator
 // chooses its own).
 void useDesignFont()
@@ -52,25 +41,25 @@ void useDesignFont()
 
 } // namespace
 
-TApplication::TApplication(char* programName)
-    : QApplication(g_argumentCount, programArguments(programName))
+TApplication::TApplication(CommandLine& commandLine)
+    : QApplication(commandLine.m_count, commandLine.m_arguments), m_fields(this)
 {
-    // Once constructed: installing it sends an event through notify().
-    m_leaveGuard.InstallOn(this);
+    QAccessible::installFactory(&TTabSheet::AccessibleFactory);
     useDesignFont();
     m_icon = houseIcon();
     // Lets Wayland compositors match the windows with the installed launcher.
     setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
-    LocaleSeparators::Reload();
+    m_settingsWatch.InstallOn(this);
     ShowErrorsInMessageBoxes();
 }
 
 TApplication::~TApplication()
 {
-    DefaultErrorHandler::Set({});
     // Windows go before the application object they live in.
     while (!m_windows.empty())
         m_windows.pop_back();
+    m_fields.SetErrorSink({});
+    QAccessible::removeFactory(&TTabSheet::AccessibleFactory);
 }
 
 void TApplication::SetTitle(const QString& title)
@@ -94,9 +83,8 @@ int TApplication::Run()
 {
     if (!m_windows.empty())
         m_windows.front()->show();
-    // For the windows to come that have no owner to take it from. Set before
-    // the main window was created, it would have gone to X twice: once as
-    // the new X window's icon and once as the widget's own.
+    // For the windows to come that have no owner to take it from; set only
+    // now, after the main window, so that its X window gets the icon once.
     setWindowIcon(m_icon);
     exec();
     return 0;
@@ -104,16 +92,18 @@ int TApplication::Run()
 
 void TApplication::ShowErrorMessage(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, Title(), message + u'.', QMessageBox::Ok,
-                    activeWindow());
-    box.exec();
+    QWidget* owner = activeWindow();
+    if (owner == nullptr && !m_windows.empty())
+        owner = m_windows.front().get();
+    QMessageBox box(QMessageBox::Critical, Title(), message + u'.', QMessageBox::Ok, owner);
+    ShowModal(box, owner);
 }
 
 void TApplication::ShowErrorsInMessageBoxes()
 {
     // Errors are shown once the handler that raised them has unwound, as the
     // message loop would do, so no dialog runs inside a half-finished event.
-    DefaultErrorHandler::Set([this](const std::exception& error) {
+    m_fields.SetErrorSink([this](const std::exception& error) {
         QMetaObject::invokeMethod(
             this, [this, message = QString::fromUtf8(error.what())] { ShowErrorMessage(message); },
             Qt::QueuedConnection);
@@ -127,22 +117,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         // QApplication::notify() gives the focus to a pressed widget before
         // any event filter or the widget itself sees the press, so this is
         // the one place where a press that would leave a field can be refused.
-        if (m_leaveGuard.Intercepts(receiver, event))
+        if (m_fields.Intercepts(receiver, event))
             return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         ShowErrorMessage(QString::fromUtf8(error.what()));
     }
     return true;
-}
-
-bool TApplication::event(QEvent* event)
-{
-    // Read the separators again before QApplication hands the change on to
-    // every widget, where the fields redraw themselves in the new ones.
-    if (event->type() == QEvent::LocaleChange)
-        LocaleSeparators::Reload();
-    return QApplication::event(event);
 }
 
 void TApplication::Adopt(std::unique_ptr<QWidget> window)

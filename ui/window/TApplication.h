@@ -1,6 +1,7 @@
 #pragma once
 
-#include "LeaveGuard.h"
+#include "FieldEnvironment.h"
+#include "SettingsChangeWatch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,8 +19,20 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
-    // The command line is not Qt's to read: the program takes no arguments.
-    explicit TApplication(char* programName);
+    // What Qt gets of the command line: the program's name alone, for the
+    // program takes no arguments. Qt keeps a reference to it while it runs.
+    class CommandLine
+    {
+    public:
+        explicit CommandLine(char* programName) : m_arguments{programName, nullptr} {}
+
+    private:
+        friend class TApplication;
+        int m_count = 1;
+        char* m_arguments[2];
+    };
+
+    explicit TApplication(CommandLine& commandLine);
     ~TApplication() override;
 
     // Text of the task-bar button and caption of the error message boxes.
@@ -48,15 +61,16 @@ public:
     // Makes ShowErrorMessage the default error handler (done at construction).
     void ShowErrorsInMessageBoxes();
 
-    bool notify(QObject* receiver, QEvent* event) override;
+    // What the numeric fields need from outside them.
+    FieldEnvironment& Fields() { return m_fields; }
 
-protected:
-    bool event(QEvent* event) override;
+    bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     void Adopt(std::unique_ptr<QWidget> window);
 
-    LeaveGuard m_leaveGuard; // the rule for leaving a numeric field
+    FieldEnvironment m_fields;
+    SettingsChangeWatch m_settingsWatch;
     QString m_title;
     QIcon m_icon;
     std::vector<std::unique_ptr<QWidget>> m_windows;

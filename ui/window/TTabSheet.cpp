@@ -21,23 +21,16 @@ public:
     }
 };
 
-QAccessibleInterface* tabSheetFactory(const QString& className, QObject* object)
+} // namespace
+
+TTabSheet::TTabSheet(QWidget* parent) : QWidget(parent) {}
+
+QAccessibleInterface* TTabSheet::AccessibleFactory(const QString& className, QObject* object)
 {
     if (object != nullptr && object->isWidgetType() &&
         className == QLatin1String(TTabSheet::staticMetaObject.className()))
         return new TabSheetAccessible(static_cast<TTabSheet*>(object));
     return nullptr;
-}
-
-} // namespace
-
-TTabSheet::TTabSheet(QWidget* parent) : QWidget(parent)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(tabSheetFactory);
-        return true;
-    }();
-    (void)installed;
 }
 
 QString TTabSheet::Caption() const

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
+
 namespace ruvello {
 
 // One page of a tabbed control. Assistive tools see it as a panel named
@@ -15,6 +17,9 @@ public:
 
     // The caption of this page's tab, or "" while it is on no tabbed control.
     QString Caption() const;
+
+    // For QAccessible::installFactory: the panel interface of every page.
+    static QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
 };
 
 } // namespace ruvello

@@ -2,24 +2,24 @@
 
 #include "DesignFonts.h"
 #include "FigureLabel.h"
+#include "ModalBox.h"
 #include "ModelScales.h"
+#include "ScreenArea.h"
+#include "ScreenPlacement.h"
 #include "SpeedFigure.h"
 #include "TImage.h"
 #include "TRxCalcEdit.h"
 #include "TTabSheet.h"
 #include "Unit2.h"
 
+#include <QApplication>
 #include <QGuiApplication>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMoveEvent>
-#include <QScreen>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWindow>
-#include <algorithm>
 
 namespace ruvello {
 
@@ -104,17 +104,6 @@ const std::array<SpeedRow, 7> kSpeedRows{{
 
 constexpr int kFigureRightEdge = 266;
 
-// window moved just enough to lie inside available, or to its top left
-// corner where it is larger: (354, 207, 353 x 298) in 640 x 512 -> (287, 207).
-QPoint insideOf(const QRect& window, const QRect& available)
-{
-    const int x = std::clamp(window.left(), available.left(),
-                             std::max(available.left(), available.right() + 1 - window.width()));
-    const int y = std::clamp(window.top(), available.top(),
-                             std::max(available.top(), available.bottom() + 1 - window.height()));
-    return {x, y};
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -123,7 +112,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Ruvello"));
     setFont(DesignFonts::Default());
     setFixedSize(kClientWidth, kClientHeight);
-    move(354, 207);
+    // The client area's place, not the frame's: a window manager then keeps
+    // the client where it is asked to be whenever it is placed again.
+    setGeometry(354, 207, kClientWidth, kClientHeight);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -139,11 +130,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     BuildSizePage();
     BuildSpeedPage();
-
-    // The desktop's key for help opens the About box, which the Info button,
-    // never taking the focus, cannot do from the keyboard.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, &TForm1::SpeedButton1Click);
 
     // The tabs come first in the tab order and hold the focus at start-up.
     QWidget::setTabOrder(PageControl1->tabBar(), orig);
@@ -287,41 +273,78 @@ void TForm1::SpeedButton1Click()
     AboutBox->winId();
     QWindow* box = AboutBox->windowHandle();
     box->setTransientParent(windowHandle());
-    AboutBox->exec();
+    ShowModal(*AboutBox, this);
     // Closed, it is no part of this window: the activation comes back here
     // as it did before the box was opened.
     box->setTransientParent(nullptr);
 }
 
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // The desktop's key for help opens the About box, which the Info button,
+    // never taking the focus, cannot do from the keyboard. Not a shortcut:
+    // Qt would take a shortcut's key before a screen reader hears of it, and
+    // Orca would then take the box's opening for a side effect of the key
+    // it heard last, and say nothing of the box. A key a field, the tabs,
+    // a calculator or a menu does not take comes here in the end.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        helpKeyPressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::helpKeyPressed()
+{
+    // A calculator or a menu that is open closes first, as it would for a
+    // press on Info: the calculator cancels. The box opens once the menu's
+    // own loop has returned.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) {
+        SpeedButton1Click();
+        return;
+    }
+    for (; popup != nullptr; popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            return;
+    }
+    QMetaObject::invokeMethod(this, &TForm1::SpeedButton1Click, Qt::QueuedConnection);
+}
+
 void TForm1::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        move(insideOf(QRect(pos(), size()), availableArea()));
+        setGeometry(QRect(ScreenArea::KeptInside(geometry(), AvailableAreaOf(*this)), size()));
         m_frameToFit = true;
     }
     QWidget::setVisible(visible);
 }
 
-void TForm1::moveEvent(QMoveEvent* event)
+bool TForm1::event(QEvent* event)
 {
-    QWidget::moveEvent(event);
-    // A window manager frames the window once it is shown, and moves it to
-    // make room for the frame: then the frame is kept inside as well.
-    const QRect frame = frameGeometry();
-    if (!m_frameToFit || frame == geometry())
-        return;
-    m_frameToFit = false;
-    const QPoint inside = insideOf(frame, availableArea());
-    if (inside != frame.topLeft())
-        move(inside);
+    const bool handled = QWidget::event(event);
+    // A window manager frames the window once it is shown. The frame may
+    // move it, or may leave the client where it is and only grow round it;
+    // either way the first activation comes after it.
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        fitFrame(event->type() == QEvent::WindowActivate);
+    return handled;
 }
 
-QRect TForm1::availableArea() const
+void TForm1::fitFrame(bool framed)
 {
-    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : frameGeometry();
+    if (!m_frameToFit)
+        return;
+    const QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        // Nothing round it yet, or no window manager that draws a frame.
+        m_frameToFit = !framed;
+        return;
+    }
+    m_frameToFit = false;
+    const QPoint inside = ScreenArea::KeptInside(frame, AvailableAreaOf(*this, true));
+    if (inside != frame.topLeft())
+        setGeometry(QRect(geometry().topLeft() + (inside - frame.topLeft()), size()));
 }
 
 } // namespace ruvello

@@ -117,10 +117,15 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QRect availableArea() const;
+    // F1: the About box, over whatever popup is open.
+    void helpKeyPressed();
+    // Moves the window so that its frame lies inside the screen too, once a
+    // window manager has framed it (`framed`: it has had its chance).
+    void fitFrame(bool framed);
     void BuildSizePage();
     void BuildSpeedPage();
     void ConvertBack(std::size_t scale, int key);
@@ -128,7 +133,7 @@ private:
     // The rows of both pages, in the order of the scale table.
     std::array<TRxCalcEdit*, 7> m_scaleFields{};
     std::array<FigureLabel*, 7> m_speedFigures{};
-    bool m_frameToFit = false; // shown, and not framed yet
+    bool m_frameToFit = false; // shown, and its frame not fitted yet
 };
 
 // The main window, created once at start-up.

@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "DesignFonts.h"
+#include "ScreenPlacement.h"
 #include "TImage.h"
 #include "TPanel.h"
 #include "Version.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace ruvello {
 
@@ -70,11 +72,22 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::setVisible(bool visible)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (visible && screen != nullptr) {
-        QRect area(QPoint(), size());
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
+    if (visible) {
+        // Centred on the screen of the window it was opened over. The client
+        // area's place, not the frame's: Qt would add a frame remembered from
+        // the last showing to a position asked for by move().
+        const QWindow* window = windowHandle();
+        const QWindow* owner = window != nullptr ? window->transientParent() : nullptr;
+        const QScreen* screen = nullptr;
+        if (owner != nullptr) {
+            screen = QGuiApplication::screenAt(owner->frameGeometry().center());
+            if (screen == nullptr)
+                screen = owner->screen();
+        }
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr)
+            setGeometry(QRect(CentredIn(size(), screen->availableGeometry()), size()));
     }
     QDialog::setVisible(visible);
 }

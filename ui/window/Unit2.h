@@ -25,7 +25,8 @@ public:
     QLabel* Notice;
     QPushButton* OKButton;
 
-    // Centred on the screen each time it is shown.
+    // Centred on the screen of the window it is opened over, each time it
+    // is shown; its top left corner on that screen where it is larger.
     void setVisible(bool visible) override;
 };
 

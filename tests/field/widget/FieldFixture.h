@@ -1,8 +1,6 @@
 #pragma once
 
-#include "DefaultErrorHandler.h"
-#include "LocaleSeparators.h"
-#include "SystemBeep.h"
+#include "FieldEnvironment.h"
 #include "TRxCalcEdit.h"
 
 #include <QApplication>
@@ -41,9 +39,9 @@ class FieldFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ruvello::LocaleSeparators::Set({u'.', u','});
-        ruvello::SystemBeep::SetSink([this] { ++beeps; });
-        ruvello::DefaultErrorHandler::Set(
+        fields().SetSeparators({u'.', u','});
+        fields().SetBeep([this] { ++beeps; });
+        fields().SetErrorSink(
             [this](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
 
         window = std::make_unique<QWidget>();
@@ -68,10 +66,13 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ruvello::SystemBeep::SetSink({});
-        ruvello::DefaultErrorHandler::Set({});
-        ruvello::LocaleSeparators::Set({u'.', u','});
+        fields().SetBeep({});
+        fields().SetErrorSink({});
+        fields().SetSeparators({u'.', u','});
     }
+
+    // The environment the test application installs, as the program's does.
+    static ruvello::FieldEnvironment& fields() { return *ruvello::FieldEnvironment::Installed(); }
 
     // Every Change() as "Change <name> <text at that moment>", every KeyDown() as "KeyDown <name>
     // <key>".

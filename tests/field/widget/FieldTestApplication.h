@@ -1,24 +1,22 @@
 #pragma once
 
-#include "LeaveGuard.h"
+#include "FieldEnvironment.h"
 
 #include <QApplication>
 
-// What the program's application object does for its fields, no more: the
-// fields ask its leave rule, which sees every press before Qt moves the focus.
+// What the program's application object does for its fields, no more: it
+// installs their environment, and its leave rule sees every press before Qt
+// moves the focus.
 class FieldTestApplication : public QApplication
 {
 public:
-    FieldTestApplication(int& argc, char** argv) : QApplication(argc, argv)
-    {
-        m_leaveGuard.InstallOn(this);
-    }
+    FieldTestApplication(int& argc, char** argv) : QApplication(argc, argv), m_fields(this) {}
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        return m_leaveGuard.Intercepts(receiver, event) || QApplication::notify(receiver, event);
+        return m_fields.Intercepts(receiver, event) || QApplication::notify(receiver, event);
     }
 
 private:
-    ruvello::LeaveGuard m_leaveGuard;
+    ruvello::FieldEnvironment m_fields;
 };

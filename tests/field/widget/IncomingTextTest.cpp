@@ -111,11 +111,84 @@ TEST_P(Arriving, LetterIsRefusedWithOneBeep)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+const Route kKeys{"Keys", keys};
+const Route kInputMethod{"InputMethod", inputMethod};
+const Route kCtrlV{"CtrlV", ctrlV};
+const Route kContextMenu{"ContextMenu", contextMenu};
+const Route kMiddleClick{"MiddleClick", middleClick, true};
+const Route kAssistiveTool{"AssistiveTool", assistiveTool};
+
 INSTANTIATE_TEST_SUITE_P(Field, Arriving,
-                         ::testing::Values(Route{"Keys", keys}, Route{"InputMethod", inputMethod},
-                                           Route{"CtrlV", ctrlV}, Route{"ContextMenu", contextMenu},
-                                           Route{"MiddleClick", middleClick, true},
-                                           Route{"AssistiveTool", assistiveTool}),
+                         ::testing::Values(kKeys, kInputMethod, kCtrlV, kContextMenu, kMiddleClick,
+                                           kAssistiveTool),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A field that cannot take text: "12" in it, then closed to text one way.
+struct Closed
+{
+    const char* name;
+    void (*close)(ruvello::TRxCalcEdit* field);
+    Route route;
+    int beeps; // the gate's one beep, where the route reaches the field at all
+};
+
+class ArrivingWhenClosed : public FieldFixture, public ::testing::WithParamInterface<Closed>
+{
+};
+
+// Whichever way a digit comes, a read-only or disabled field, or one whose
+// calculator is open, keeps what it shows and raises no Change().
+TEST_P(ArrivingWhenClosed, NothingArrives)
+{
+    const Closed& c = GetParam();
+    if (c.route.needsSelection && !QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "no X selection on " << QGuiApplication::platformName().toStdString();
+    enter(field);
+    type(QStringLiteral("12"));
+    c.close(field);
+    events.clear();
+    c.route.deliver(field, QStringLiteral("5"));
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_TRUE(events.filter("Change").isEmpty()) << events.join(u'|').toStdString();
+    EXPECT_EQ(beeps, c.beeps);
+    field->CloseUp(false);
+    EXPECT_EQ(field->Value(), 12.0_ext);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+void readOnly(ruvello::TRxCalcEdit* field)
+{
+    field->setReadOnly(true);
+}
+
+void disabled(ruvello::TRxCalcEdit* field)
+{
+    field->setEnabled(false);
+}
+
+void calculatorOpen(ruvello::TRxCalcEdit* field)
+{
+    field->DropDown();
+    ASSERT_TRUE(field->IsCalculatorOpen());
+}
+
+// Qt hands a disabled widget no keys or clicks, and its menu offers a
+// read-only one no Paste; keys typed with the calculator open are its keys.
+INSTANTIATE_TEST_SUITE_P(
+    Field, ArrivingWhenClosed,
+    ::testing::Values(Closed{"ReadOnlyKeys", readOnly, kKeys, 1},
+                      Closed{"ReadOnlyInputMethod", readOnly, kInputMethod, 1},
+                      Closed{"ReadOnlyCtrlV", readOnly, kCtrlV, 1},
+                      Closed{"ReadOnlyMiddleClick", readOnly, kMiddleClick, 1},
+                      Closed{"ReadOnlyAssistiveTool", readOnly, kAssistiveTool, 1},
+                      Closed{"DisabledKeys", disabled, kKeys, 0},
+                      Closed{"DisabledInputMethod", disabled, kInputMethod, 1},
+                      Closed{"DisabledMiddleClick", disabled, kMiddleClick, 0},
+                      Closed{"DisabledAssistiveTool", disabled, kAssistiveTool, 1},
+                      Closed{"CalculatorOpenInputMethod", calculatorOpen, kInputMethod, 1},
+                      Closed{"CalculatorOpenContextMenu", calculatorOpen, kContextMenu, 1},
+                      Closed{"CalculatorOpenMiddleClick", calculatorOpen, kMiddleClick, 1},
+                      Closed{"CalculatorOpenAssistiveTool", calculatorOpen, kAssistiveTool, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

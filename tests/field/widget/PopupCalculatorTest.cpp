@@ -85,7 +85,7 @@ protected:
 
 TEST_F(Calculator, HasNineteenButtonsInTheirRowsUnderTheField)
 {
-    ruvello::LocaleSeparators::Set({u',', u'.'});
+    fields().SetSeparators({u',', u'.'});
     PopupCalculator* popup = open(QStringLiteral("12"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->size(), QSize(104, 127));

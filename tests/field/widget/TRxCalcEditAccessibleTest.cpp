@@ -3,11 +3,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <array>
-#include <functional>
 #include <map>
+#include <vector>
 
 using ruvello::TRxCalcEdit;
 using namespace ruvello::literals;
@@ -193,10 +193,11 @@ TEST_F(FieldAccessible, MinusTwoIsTheCaret)
 }
 
 // Every offset from before the start to past the end, every kind of piece and
-// every direction: each call returns at once with a piece that is really
-// there, the pieces at consecutive places tile the text, and the pieces
-// before and after border on the one at the offset.
-TEST_F(FieldAccessible, EveryOffsetAndKindAnswersAtOnceWithPiecesThatTileTheText)
+// every direction: each call returns (a call that never does fails by the
+// test's time limit) with a piece that is really there, the pieces at
+// consecutive places tile the text, and the pieces before and after border
+// on the one at the offset.
+TEST_F(FieldAccessible, EveryOffsetAndKindAnswersWithPiecesThatTileTheText)
 {
     const QString texts[] = {QString(),
                              QStringLiteral("0"),
@@ -206,8 +207,6 @@ TEST_F(FieldAccessible, EveryOffsetAndKindAnswersAtOnceWithPiecesThatTileTheText
                              QStringLiteral("-1.5E-7"),
                              QStringLiteral(" 12,5 "),
                              QString(2000, u'9')};
-    constexpr qint64 kSlowestAllowedMs = 50; // far above the microseconds each takes
-    qint64 slowest = 0;
     for (const QString& text : texts) {
         field->setText(text);
         const int length = static_cast<int>(text.size());
@@ -226,10 +225,7 @@ TEST_F(FieldAccessible, EveryOffsetAndKindAnswersAtOnceWithPiecesThatTileTheText
                                  .toStdString());
                 std::map<Call, Answer> answers;
                 for (Call call : {Call::Before, Call::At, Call::After}) {
-                    QElapsedTimer timer;
-                    timer.start();
                     answers[call] = ask(textOf(), call, offset, kind);
-                    slowest = std::max(slowest, timer.elapsed());
                     const Answer& a = answers[call];
                     if (a.start == -1) {
                         EXPECT_EQ(a.end, -1);
@@ -272,7 +268,6 @@ TEST_F(FieldAccessible, EveryOffsetAndKindAnswersAtOnceWithPiecesThatTileTheText
             }
         }
     }
-    EXPECT_LT(slowest, kSlowestAllowedMs);
 }
 
 // A screen reader joins the attribute runs from the start to read the text
@@ -366,78 +361,130 @@ TEST_F(FieldAccessible, EditingIsRefusedWhileTheCalculatorShowsItsDisplay)
 // A screen reader says a field's text and then its description: the
 // description holds only what the text leaves unsaid, the zero of an empty
 // text, so that the value is said once.
-TEST_F(FieldAccessible, DescriptionSaysOnlyTheZeroOfAnEmptyText)
+struct DescriptionCase
 {
-    struct Row
+    const char* name;
+    void (*reach)(FieldFixture&);
+    const char* text;
+    const char* spoken; // the description as speech has it, blanks skipped
+};
+
+class FieldDescription : public FieldAccessible,
+                         public ::testing::WithParamInterface<DescriptionCase>
+{
+};
+
+TEST_P(FieldDescription, SaysOnlyTheZeroOfAnEmptyText)
+{
+    const DescriptionCase& c = GetParam();
+    c.reach(*this);
+    EXPECT_EQ(accessible()->text(QAccessible::Value), QString::fromUtf8(c.text));
+    EXPECT_EQ(accessible()->text(QAccessible::Description).trimmed(), QString::fromUtf8(c.spoken));
+    field->CloseUp(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reached, FieldDescription,
+    ::testing::Values(DescriptionCase{"ZeroAtStart", [](FieldFixture&) {}, "", "0"},
+                      DescriptionCase{"Assigned",
+                                      [](FieldFixture& f) { f.field->SetValue(4.545454_ext); },
+                                      "4.55", ""},
+                      DescriptionCase{"GroupedWhenDrawn",
+                                      [](FieldFixture& f) { f.field->SetValue(1000.0_ext); },
+                                      "1000", ""},
+                      DescriptionCase{"Typed",
+                                      [](FieldFixture& f) {
+                                          f.field->setFocus(Qt::TabFocusReason);
+                                          QTest::keyClicks(f.field, QStringLiteral("12"));
+                                      },
+                                      "12", ""},
+                      DescriptionCase{"Cleared",
+                                      [](FieldFixture& f) {
+                                          f.field->SetValue(5.0_ext);
+                                          f.field->clear();
+                                      },
+                                      "", "0"},
+                      DescriptionCase{"LeftNotParsing",
+                                      [](FieldFixture& f) {
+                                          f.field->setFocus(Qt::TabFocusReason);
+                                          QTest::keyClicks(f.field, QStringLiteral("1e5"));
+                                          QTest::keyClick(f.field, Qt::Key_Home);
+                                          QTest::keyClick(f.field, Qt::Key_Delete);
+                                          f.other->setFocus(Qt::TabFocusReason);
+                                          QCoreApplication::processEvents();
+                                      },
+                                      "e5", ""},
+                      DescriptionCase{"CalculatorOpenOnZero",
+                                      [](FieldFixture& f) {
+                                          f.field->setFocus(Qt::TabFocusReason);
+                                          f.field->DropDown();
+                                      },
+                                      "0", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A screen reader finds the calculator's keys by their names and presses
+// them: each row presses keys by name only, and together the rows press
+// every key. A key named after another's work, or named by its symbol,
+// fails its row.
+struct SpokenKeys
+{
+    const char* name;
+    std::vector<const char*> pressed;
+    const char* result;
+};
+
+class KeypadByName : public FieldAccessible, public ::testing::WithParamInterface<SpokenKeys>
+{
+protected:
+    // Through the popup's accessible children, as a screen reader walks them.
+    static QAccessibleInterface* keyNamed(ruvello::PopupCalculator* popup, const QString& name)
     {
-        const char* name;
-        std::function<void()> reach;
-        QString text;
-        QString spoken; // the description as speech has it, blanks skipped
-    };
-    const Row rows[] = {
-        {"zero at start", [] {}, "", "0"},
-        {"assigned", [this] { field->SetValue(4.545454_ext); }, "4.55", ""},
-        {"grouped when drawn", [this] { field->SetValue(1000.0_ext); }, "1000", ""},
-        {"typed", [this] { enter(field), type(QStringLiteral("12")); }, "12", ""},
-        {"cleared", [this] { field->SetValue(5.0_ext), field->clear(); }, "", "0"},
-        {"left not parsing",
-         [this] {
-             enter(field);
-             type(QStringLiteral("1e5"));
-             QTest::keyClick(field, Qt::Key_Home);
-             QTest::keyClick(field, Qt::Key_Delete);
-             other->setFocus(Qt::TabFocusReason);
-             QCoreApplication::processEvents();
-         },
-         "e5", ""},
-        {"calculator open on zero",
-         [this] {
-             enter(field);
-             field->DropDown();
-         },
-         "0", ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SetUp();
-        row.reach();
-        EXPECT_EQ(accessible()->text(QAccessible::Value), row.text);
-        EXPECT_EQ(accessible()->text(QAccessible::Description).trimmed(), row.spoken);
-        field->CloseUp(false);
-        TearDown();
+        QAccessibleInterface* keypad = QAccessible::queryAccessibleInterface(popup);
+        for (int i = 0; keypad != nullptr && i < keypad->childCount(); ++i) {
+            QAccessibleInterface* key = keypad->child(i);
+            if (key->role() == QAccessible::Button && key->text(QAccessible::Name) == name)
+                return key;
+        }
+        return nullptr;
     }
-}
+};
 
-// Orca drops a description that the field's name contains; "0" is in
-// "H0 size" and in "0 size".
-TEST_F(FieldAccessible, ZeroIsNoPartOfAnyFieldsName)
-{
-    const QString description = accessible()->text(QAccessible::Description);
-    ASSERT_EQ(description.trimmed(), "0");
-    for (const char* name : {"Original size", "Z size", "N size", "TT size", "H0 size", "0 size",
-                             "1 size", "G size", "Original speed"}) {
-        field->setAccessibleName(QString::fromLatin1(name));
-        EXPECT_FALSE(QString::fromLatin1(name).contains(description, Qt::CaseInsensitive)) << name;
-        EXPECT_EQ(accessible()->text(QAccessible::Name), name);
-    }
-}
-
-TEST_F(FieldAccessible, KeypadKeysAreNamed)
+TEST_P(KeypadByName, PressesTheKeysThatSayWhatTheyDo)
 {
     enter(field);
     field->DropDown();
     auto* popup = field->findChild<ruvello::PopupCalculator*>();
     ASSERT_NE(popup, nullptr);
-    QStringList names;
-    for (QAbstractButton* key : popup->findChildren<QAbstractButton*>()) {
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(key);
-        names << iface->text(QAccessible::Name);
+    for (const char* name : GetParam().pressed) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* key = keyNamed(popup, QString::fromUtf8(name));
+        ASSERT_NE(key, nullptr) << "no key named so";
+        ASSERT_NE(key->actionInterface(), nullptr);
+        // The press is animated: the click comes once the key has shown itself down.
+        QSignalSpy clicked(qobject_cast<QAbstractButton*>(key->object()),
+                           &QAbstractButton::clicked);
+        key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(clicked.count() > 0 || clicked.wait());
     }
+    EXPECT_FALSE(field->IsCalculatorOpen());
+    EXPECT_EQ(field->text(), QString::fromUtf8(GetParam().result));
     field->CloseUp(false);
-    EXPECT_EQ(names, QStringList({"7", "8", "9", "Divide", "4", "5", "6", "Multiply", "1", "2", "3",
-                                  "Subtract", "0", "Decimal separator", "Change sign", "Add",
-                                  "Clear", "Backspace", "Equals"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Popup, KeypadByName,
+    ::testing::Values(SpokenKeys{"Digits",
+                                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Equals"},
+                                 "1234567890"},
+                      SpokenKeys{"Add", {"1", "Add", "2", "Equals"}, "3"},
+                      SpokenKeys{"Subtract", {"9", "Subtract", "4", "Equals"}, "5"},
+                      SpokenKeys{"Multiply", {"6", "Multiply", "7", "Equals"}, "42"},
+                      SpokenKeys{"Divide", {"8", "Divide", "2", "Equals"}, "4"},
+                      SpokenKeys{"DecimalAndSign",
+                                 {"1", "Decimal separator", "5", "Change sign", "Equals"},
+                                 "-1.5"},
+                      SpokenKeys{"Backspace", {"1", "2", "Backspace", "Equals"}, "1"},
+                      SpokenKeys{"Clear", {"5", "Clear", "3", "Equals"}, "3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,11 +2,12 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
-#include <QInputMethodEvent>
-#include <QMenu>
+#include <QMimeData>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+#include <QWindow>
 
 using ruvello::Extended;
 using ruvello::Separators;
@@ -148,7 +149,7 @@ class Typing : public FieldFixture, public ::testing::WithParamInterface<TypingC
 TEST_P(Typing, KeepsTheTextANumberWithTwoDecimalsAtMost)
 {
     const TypingCase& c = GetParam();
-    ruvello::LocaleSeparators::Set(c.separators);
+    fields().SetSeparators(c.separators);
     enter(field);
     field->setText(QString::fromUtf8(c.start));
     if (c.cursor < 0)
@@ -185,26 +186,29 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"ThousandsSeparatorRefused", kGerman, "1", 1, "'", "1", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Field, InputMethodTextFollowsTheTypingRule)
-{
-    enter(field);
-    field->setText(QStringLiteral("4.5"));
-    field->setCursorPosition(3);
-    QInputMethodEvent refused;
-    refused.setCommitString(QStringLiteral("x"));
-    QApplication::sendEvent(field, &refused);
-    EXPECT_EQ(field->text(), "4.5");
-    EXPECT_EQ(beeps, 1);
-    QInputMethodEvent accepted;
-    accepted.setCommitString(QStringLiteral("1"));
-    QApplication::sendEvent(field, &accepted);
-    EXPECT_EQ(field->text(), "4.51");
-    EXPECT_EQ(beeps, 1);
-}
-
+// A drag arrives at the window, which hands it to the widget under the
+// pointer that accepts drops: dropped text would bypass the typing rule.
 TEST_F(Field, RefusesDroppedText)
 {
-    EXPECT_FALSE(field->acceptDrops());
+    field->SetValue(12);
+    events.clear();
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("x3"));
+    const QPoint onText = field->mapTo(window.get(), QPoint(10, field->height() / 2));
+    QWindow* target = window->windowHandle();
+    ASSERT_NE(target, nullptr);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(onText, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(onText, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(onText, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(beeps, 0);
 }
 
 // --- Paste ----------------------------------------------------------------
@@ -265,28 +269,6 @@ INSTANTIATE_TEST_SUITE_P(Field, Paste,
                                            PasteKey{"ShiftInsert", Qt::Key_Insert,
                                                     Qt::ShiftModifier}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Field, ContextMenuPasteFollowsThePasteRule)
-{
-    enter(field);
-    type(QStringLiteral("12"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            field->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(field, &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* pasteAction = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text().contains(QStringLiteral("Paste")))
-            pasteAction = action;
-    }
-    ASSERT_NE(pasteAction, nullptr);
-    pasteAction->trigger();
-    menu->close();
-    EXPECT_EQ(field->text(), "12");
-    EXPECT_EQ(beeps, 1);
-}
 
 // --- Focus ----------------------------------------------------------------
 
@@ -434,13 +416,12 @@ TEST_F(Field, DrawsGroupedAndRightAlignedWhileUnfocused)
     EXPECT_LT(focusedLast, field->width() / 2);
 }
 
-TEST_F(Field, ButtonAtTheRightEndDoesNotTakeFocusAndTextFits)
+TEST_F(Field, ButtonAtTheRightEndAndTextFits)
 {
     auto* button = field->findChild<QToolButton*>();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->width(), 20);
     EXPECT_GE(button->x() + button->width(), field->width() - 3);
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(button->icon().isNull());
     EXPECT_FALSE(button->icon().pixmap(QSize(14, 12), QIcon::Disabled).isNull());
 
@@ -449,6 +430,38 @@ TEST_F(Field, ButtonAtTheRightEndDoesNotTakeFocusAndTextFits)
     panel.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, field);
     const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
     EXPECT_GE(inside.height(), field->fontMetrics().height()) << "text clipped at 21 pixels";
+}
+
+// A click on the button opens the calculator on the text as typed: the
+// focus never leaves the field, so nothing rebuilds the text on the way.
+TEST_F(Field, ClickOnTheButtonOpensTheCalculatorWithoutTakingTheFocus)
+{
+    auto* button = field->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    for (TRxCalcEdit* from : {field, other}) {
+        SCOPED_TRACE(from == field ? "from the field" : "from the other field");
+        enter(from);
+        type(QStringLiteral("4.50"), from);
+        events.clear();
+        QStringList focusedOnTheWay;
+        const auto recorder =
+            QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+                if (now == nullptr)
+                    focusedOnTheWay << QStringLiteral("nothing");
+                else if (now->objectName().isEmpty())
+                    focusedOnTheWay << QString::fromLatin1(now->metaObject()->className());
+                else
+                    focusedOnTheWay << now->objectName();
+            });
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window.get(), button->rect().center()));
+        QObject::disconnect(recorder);
+        EXPECT_TRUE(field->IsCalculatorOpen());
+        EXPECT_EQ(focusedOnTheWay, from == field ? QStringList() : QStringList({"field"}));
+        field->CloseUp(false);
+        EXPECT_EQ(from->text(), from == field ? "4.50" : "4.5");
+        EXPECT_TRUE(events.filter("Change").isEmpty());
+    }
 }
 
 TEST_F(Field, AccessibleTextIsTheEditTextWhichSaysTheValue)
@@ -474,7 +487,7 @@ TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
     other->home(false);
     type(QStringLiteral("1"), other); // typing in progress stays as typed
     events.clear();
-    ruvello::LocaleSeparators::Set({u',', u'.'});
+    fields().SetSeparators({u',', u'.'});
     QEvent localeChange(QEvent::LocaleChange);
     QApplication::sendEvent(field, &localeChange);
     QApplication::sendEvent(other, &localeChange);

@@ -6,12 +6,6 @@ namespace ruvello {
 
 namespace {
 
-Separators& current()
-{
-    static Separators separators = LocaleSeparators::FromLocale(QLocale::system());
-    return separators;
-}
-
 QChar firstOr(const QString& symbol, QChar fallback)
 {
     return symbol.isEmpty() ? fallback : symbol.front();
@@ -22,21 +16,6 @@ QChar firstOr(const QString& symbol, QChar fallback)
 Separators LocaleSeparators::FromLocale(const QLocale& locale)
 {
     return {firstOr(locale.decimalPoint(), u'.'), firstOr(locale.groupSeparator(), u',')};
-}
-
-Separators LocaleSeparators::Current()
-{
-    return current();
-}
-
-void LocaleSeparators::Set(Separators separators)
-{
-    current() = separators;
-}
-
-void LocaleSeparators::Reload()
-{
-    current() = FromLocale(QLocale::system());
 }
 
 } // namespace ruvello

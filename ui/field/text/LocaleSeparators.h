@@ -15,20 +15,15 @@ struct Separators
     friend bool operator==(const Separators&, const Separators&) = default;
 };
 
-// The process-wide separators, taken from the system locale at start-up and
-// again whenever the application is told the locale changed.
 class LocaleSeparators
 {
 public:
     // First character of the locale's decimal and grouping symbols;
     // "." and "," where the locale yields an empty symbol.
     static Separators FromLocale(const QLocale& locale);
-
-    static Separators Current();
-    static void Set(Separators separators);
-
-    // Reads QLocale::system() again.
-    static void Reload();
+    // The system's own, read now: QLocale::system(), or on Windows the user's
+    // regional settings, which Qt reads there only for the locale it started in.
+    static Separators FromSystem();
 };
 
 } // namespace ruvello

@@ -431,4 +431,11 @@ QString CalculatorText(Extended value, Separators separators)
     return FixedForm(rounded.negative, SplitFixed(number), separators.decimal, std::nullopt);
 }
 
+QString DescriptionFor(const QString& text)
+{
+    // Orca drops a description that the name contains ("0" in "H0 size");
+    // the leading blank, which speech skips, keeps it apart from any name.
+    return text.isEmpty() ? QStringLiteral(" 0") : QString();
+}
+
 } // namespace ruvello::NumericText

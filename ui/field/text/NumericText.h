@@ -42,4 +42,9 @@ bool AcceptsTypedText(const QString& resultingText, Separators separators);
 // or the exponent is below -4.
 QString CalculatorText(Extended value, Separators separators);
 
+// The field's accessible description for a text: what the text leaves
+// unsaid, so that a screen reader says the value once. An empty text is zero,
+// drawn "0" and spoken so: DescriptionFor("") -> " 0", DescriptionFor("4.55") -> "".
+QString DescriptionFor(const QString& text);
+
 } // namespace ruvello::NumericText

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace ruvello {
+
+// Hands the system's announcement that its settings changed (the regional
+// ones among them) to the application as QEvent::LocaleChange, and on to
+// every widget, where Qt does not do that itself. Where Qt does, it watches
+// nothing.
+class SettingsChangeWatch
+{
+public:
+    SettingsChangeWatch();
+    ~SettingsChangeWatch();
+    SettingsChangeWatch(const SettingsChangeWatch&) = delete;
+    SettingsChangeWatch& operator=(const SettingsChangeWatch&) = delete;
+
+    void InstallOn(QApplication* application);
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> m_filter;
+};
+
+} // namespace ruvello

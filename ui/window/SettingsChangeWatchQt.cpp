@@ -1,0 +1,17 @@
+// Qt sends QEvent::LocaleChange itself on these platforms.
+
+#include "SettingsChangeWatch.h"
+
+namespace ruvello {
+
+class SettingsChangeWatch::Filter
+{
+};
+
+SettingsChangeWatch::SettingsChangeWatch() = default;
+
+SettingsChangeWatch::~SettingsChangeWatch() = default;
+
+void SettingsChangeWatch::InstallOn(QApplication*) {}
+
+} // namespace ruvello
