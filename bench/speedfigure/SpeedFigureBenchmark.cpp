@@ -140,6 +140,16 @@ void CheckAgreement()
     }
 }
 
+// Whether a run ended without figures: Google Benchmark 1.7 flags an error,
+// 1.8 and later give a reason for skipping (an error among them).
+template <typename Run> bool RanWithoutFigures(const Run& run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return run.skipped != decltype(run.skipped){};
+}
+
 // Prints the throughput ratio of the two after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -152,7 +162,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto rate = run.counters.find("items_per_second");
-            if (run.error_occurred || rate == run.counters.end())
+            if (RanWithoutFigures(run) || rate == run.counters.end())
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
