@@ -1366,11 +1366,11 @@ void Monkey::CheckEnd(const Action& action)
             if (!CalculatorDisplayShape(shown, m_separators))
                 Fail(field.name + "'s calculator shows " + Printable(shown));
             // It starts from the number in the field, 0 when there is none.
-            const QString seed =
+            const QString opening =
                 reference::CalculatorText(field.Read(m_marks).value_or(0.0L), m_marks);
-            if (field.justOpened && shown != seed)
+            if (field.justOpened && shown != opening)
                 Fail(field.name + "'s calculator opened on " + Printable(shown) + " for " +
-                     Printable(field.text) + " instead of " + Printable(seed));
+                     Printable(field.text) + " instead of " + Printable(opening));
             continue;
         }
         if (shown != field.text) {
