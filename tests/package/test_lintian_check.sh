@@ -50,9 +50,10 @@ for row in "${cases[@]}"; do
         check "the lintian check $what (lintian is not installed here)" false
         continue
     fi
-    status=pass
-    PATH=$path lintian_clean "$work/broken_1.0_all.deb" >"$work/log" 2>&1 || status=fail
-    verdict() { [ "$status" = "$expected" ] && { [ -z "$shown" ] || grep -q "$shown" "$work/log"; }; }
+    # Not "status": check() has a local of that name, which verdict would see.
+    outcome=pass
+    PATH=$path lintian_clean "$work/broken_1.0_all.deb" >"$work/log" 2>&1 || outcome=fail
+    verdict() { [ "$outcome" = "$expected" ] && { [ -z "$shown" ] || grep -q "$shown" "$work/log"; }; }
     verdict || sed 's/^/    /' "$work/log"
     check "the lintian check $what" verdict
 done
