@@ -2,6 +2,7 @@
 #include "FocusedTextEvents.h"
 #include "TRxCalcEdit.h"
 #include "TTabSheet.h"
+#include "UpdateHandlerProbe.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
 
@@ -51,8 +52,17 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
     QAccessibleTextCursorEvent caretInN(n, 1);
     QAccessibleEvent focusOnZ(z, QAccessible::Focus);
     QAccessibleEvent nameOfN(n, QAccessible::NameChanged);
+    // setFocus() sends the field its FocusIn, then its focus event: where Qt
+    // hands that to the filter (Qt 6.8 here), the focus is announced when
+    // setFocus() returns; where it does not (Qt 6.4 here), it is still owed.
+    const bool focusEventReachesTheFilter = ruvello::testing::QtHandsEventsToTheUpdateHandler();
+    // Between the two, as the field's own caret events come while it takes
+    // the focus, on either Qt.
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
 
     z->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(filter.Passes(caretInZ), focusEventReachesTheFilter) << "right after setFocus()";
+    QApplication::sendEvent(z, &tabbedIn);
     EXPECT_FALSE(filter.Passes(caretInZ)) << "before its focus was announced";
     EXPECT_FALSE(filter.Passes(selectionInZ)) << "before its focus was announced";
     EXPECT_TRUE(filter.Passes(focusOnZ));
@@ -63,6 +73,8 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 
     n->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(filter.Passes(caretInZ)) << "after Z lost the focus";
+    EXPECT_EQ(filter.Passes(caretInN), focusEventReachesTheFilter) << "right after setFocus()";
+    QApplication::sendEvent(n, &tabbedIn);
     EXPECT_FALSE(filter.Passes(caretInN)) << "N's focus not announced yet";
 
     // Back from a popup, which nobody announces, the field's caret is heard.
@@ -78,8 +90,9 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 // The filter stands in front of whatever handler Qt had and hands on what
 // it passes: here the recorder that main() installed before the application
 // object installed the filter, where Qt's bridge would be on a desktop.
-// Without a bridge Qt calls no handler, so the test calls the installed one
-// as Qt would.
+// The test calls the installed handler as Qt would, after a FocusIn of its
+// own, so that Z's focus is owed whether or not Qt already handed the
+// filter the focus event of setFocus().
 TEST_F(ScreenReader, TheInstalledFilterHandsOnWhatItPasses)
 {
     const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
@@ -88,6 +101,8 @@ TEST_F(ScreenReader, TheInstalledFilterHandsOnWhatItPasses)
     TRxCalcEdit* z = m_form->zedi;
     TRxCalcEdit* n = m_form->nedi;
     z->setFocus(Qt::TabFocusReason);
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(z, &tabbedIn);
     const RecordedAccessibleEvents recorded;
     QAccessibleTextCursorEvent heldBack(z, 1); // before its focus was announced
     QAccessibleEvent focusOnZ(z, QAccessible::Focus);

@@ -298,37 +298,64 @@ class WindowsAndPopupsTest(unittest.TestCase):
                 s.close()
 
     # Worked out by hand, in the screen's pixels. Window 353 x 298 and About box
-    # 298 x 188 at 100 %, times the scale; openbox's frame adds 1 at the
-    # left, right and bottom and 20 at the top (its default theme, checked
-    # below). The main window's client opens at (354, 207) times the scale
-    # and moves just enough for the frame to fit; the box's client is centred.
+    # 298 x 188 at 100 %, times the scale. The main window's client is meant
+    # for (354, 207) times the scale; the window manager's frame goes round
+    # it, as wide as its _NET_FRAME_EXTENTS say (a theme's, so a release's:
+    # openbox's default is 1, 1, 20, 1 on Debian 12 and 1, 1, 18, 1 on
+    # Debian 13), and the frame moves just enough to fit (see fitted()).
+    # The box's client is centred.
     PLACEMENT = (
-        # screen, scale, window manager, main window's frame, About box's client
+        # screen, scale, window manager, main window's client as meant, About box's client
         ("1024x768", "1", None, (354, 207, 353, 298), (363, 290, 298, 188)),
-        ("1024x768", "1", OPENBOX, (353, 187, 355, 319), (363, 290, 298, 188)),
+        ("1024x768", "1", OPENBOX, (354, 207, 353, 298), (363, 290, 298, 188)),
         # Off at the right: moved left, flush with the edge.
-        ("1280x1024", "2", OPENBOX, (1280 - 708, 394, 708, 617), (342, 324, 596, 376)),
+        ("1280x1024", "2", OPENBOX, (708, 414, 706, 596), (342, 324, 596, 376)),
         # Moved up at start-up, then the frame's title pushes it further.
-        ("1280x1024", "2.5", OPENBOX, (1280 - 885, 1024 - 766, 885, 766),
-         (268, 277, 745, 470)),
-        ("1920x1080", "3", OPENBOX, (1920 - 1061, 1080 - 915, 1061, 915),
-         (513, 258, 894, 564)),
-        ("1280x1024", "2.5", None, (1280 - 883, 1024 - 745, 883, 745), (268, 277, 745, 470)),
+        ("1280x1024", "2.5", OPENBOX, (885, 518, 883, 745), (268, 277, 745, 470)),
+        ("1920x1080", "3", OPENBOX, (1062, 621, 1059, 894), (513, 258, 894, 564)),
+        ("1280x1024", "2.5", None, (885, 518, 883, 745), (268, 277, 745, 470)),
         # Larger than the screen: the top left corner on it.
-        ("640x480", "3", None, (0, 0, 1059, 894), (0, 0, 894, 564)),
+        ("640x480", "3", None, (1062, 621, 1059, 894), (0, 0, 894, 564)),
     )
+
+    @staticmethod
+    def fitted(client, extents, width, height):
+        """The frame round the client, moved left and up just enough to lie
+        on the screen; one larger than the screen at its top left corner."""
+        left, right, top, bottom = extents
+        x, y, w, h = client
+        w, h = w + left + right, h + top + bottom
+        return (max(0, min(x - left, width - w)), max(0, min(y - top, height - h)), w, h)
+
+    def test_fitted_works_out_the_hand_figures(self):
+        """The rule against figures worked out by hand for openbox's frame on
+        Debian 12, so a fault in it cannot hide one in the program."""
+        for client, screen, frame in (
+                ((354, 207, 353, 298), (1024, 768), (353, 187, 355, 319)),
+                ((708, 414, 706, 596), (1280, 1024), (1280 - 708, 394, 708, 617)),
+                ((885, 518, 883, 745), (1280, 1024), (1280 - 885, 1024 - 766, 885, 766)),
+                ((1062, 621, 1059, 894), (640, 480), (0, 0, 1061, 915))):
+            with self.subTest(client=client):
+                self.assertEqual(self.fitted(client, (1, 1, 20, 1), *screen), frame)
 
     def test_windows_open_inside_the_screen_at_every_scale_and_window_manager(self):
         """The main window's frame lies inside the screen, moved no further
         than it needs: at a scale above 1 Qt counts in scaled pixels, each
         edge rounded, so it may stop up to one scaled pixel and one more short
         of the edge. The About box opens centred, in the same place each time."""
-        for screen, scale, window_manager, frame, box in self.PLACEMENT:
+        for screen, scale, window_manager, client, box in self.PLACEMENT:
             with self.subTest(screen=screen, scale=scale, wm=bool(window_manager)):
                 s = self.start(window_manager, screen=screen,
                                program_env={"QT_SCALE_FACTOR": scale}, accessible=False)
                 width, height = map(int, screen.split("x"))
                 room = 0 if scale == "1" else math.ceil(float(scale)) + 1
+                extents = (0, 0, 0, 0)
+                if window_manager:
+                    wait_until(lambda: self.frameExtents(self.window) is not None, True)
+                    extents = self.frameExtents(self.window)
+                    self.assertIsNotNone(extents, "the window manager gave no frame extents")
+                    self.assertEqual(len(extents), 4, f"frame extents {extents}")
+                frame = self.fitted(client, extents, width, height)
 
                 def placed():
                     got = self.frameGeometry(self.window)
@@ -337,12 +364,10 @@ class WindowsAndPopupsTest(unittest.TestCase):
                 # The window manager frames the window, then it is fitted.
                 wait_until(placed, True)
                 got = self.frameGeometry(self.window)
-                if window_manager:
-                    self.assertEqual(self.frameExtents(self.window), (1, 1, 20, 1),
-                                     "not openbox's default theme: the table does not hold")
                 self.assertTrue(self.inside(got, width, height), f"frame {got} off {screen}")
                 for a, b in zip(got, frame):
-                    self.assertLessEqual(abs(a - b), room, f"frame {got}, not {frame}")
+                    self.assertLessEqual(abs(a - b), room,
+                                         f"frame {got}, not {frame} (extents {extents})")
 
                 showings = []
                 for showing in range(3):

@@ -1,4 +1,5 @@
 #include "FieldFixture.h"
+#include "UpdateHandlerProbe.h"
 
 #include <QAccessible>
 
@@ -7,8 +8,9 @@ namespace {
 // A handler installed while the filter passes an event on to Qt (here by a
 // factory that Qt asks for the event's interface on that path) stays behind
 // the filter: it hears what passes, and the filter still holds back what it
-// must. Without a bridge Qt calls no handler, so the test calls the
-// installed one as Qt would.
+// must. The test calls the installed handler as Qt would. Qt 6.8 also
+// hands the event it was passing on to the handler installed meanwhile;
+// Qt 6.4, without a bridge, hands it to none.
 QObject* g_trapped = nullptr;
 QStringList* g_heard = nullptr;
 
@@ -51,7 +53,11 @@ TEST_F(Environment, KeepsAHandlerInstalledWhileItPassedAnEventOn)
 
     QAccessible::removeFactory(&installHearerWhenAsked);
     g_heard = nullptr;
-    EXPECT_EQ(heard, QStringList({QStringLiteral("%1 trap").arg(QAccessible::DescriptionChanged)}));
+    QStringList expected;
+    if (ruvello::testing::QtHandsEventsToTheUpdateHandler())
+        expected << QStringLiteral("%1 trap").arg(QAccessible::NameChanged);
+    expected << QStringLiteral("%1 trap").arg(QAccessible::DescriptionChanged);
+    EXPECT_EQ(heard, expected);
     EXPECT_EQ(QAccessible::installUpdateHandler(installed), installed)
         << "the filter no longer stands in front";
 }
