@@ -83,7 +83,8 @@ class WindowsAndPopupsTest(unittest.TestCase):
     def pressClosingCalculator(self, window_manager):
         """Z's calculator open with 77 typed; then one press elsewhere. Each
         press cancels the calculator (Z shows 4.55 again, nothing converted)
-        and acts on what it hit, as it would with no calculator open."""
+        and acts on what it hit, as it would with no calculator open; off
+        the window or on its title bar it only closes it."""
         s = self.start(window_manager)
         import pyatspi  # after start(), which quiets its warnings
         s.key("Tab")
@@ -103,15 +104,36 @@ class WindowsAndPopupsTest(unittest.TestCase):
         def speed_tab():
             s.click(s.find("Speed - Scale", pyatspi.ROLE_PAGE_TAB))
 
-        for route, press, expect in (
-                ("the N field takes the focus", n_field,
-                 lambda: self.assertEqual(wait_until(s.focused, "N size"), "N size")),
-                ("G's calculator opens", g_button,
-                 lambda: (self.assertEqual(wait_until(self.calculatorShowing, True), True),
-                          self.assertEqual(wait_until(s.focused, "G size"), "G size"))),
-                ("the speed page comes to the front", speed_tab,
-                 lambda: self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"),
-                                          "Speed - Scale"))):
+        def off_the_window():
+            self.clickAt(5, 5)  # the root: the window is at (354, 207)
+
+        where = self.rootGeometry(self.window)
+
+        def title_bar():
+            # Left of the middle, clear of the frame's buttons on the right.
+            top = self.frameExtents(self.window)[2]
+            self.clickAt(where[0] + 60, where[1] - top // 2)
+
+        def z_keeps_the_focus():
+            self.assertEqual(wait_until(self.calculatorShowing, False), False)
+            self.assertEqual(wait_until(s.focused, "Z size"), "Z size")
+            self.assertEqual(self.rootGeometry(self.window), where, "the window moved")
+
+        routes = [
+            ("the N field takes the focus", n_field,
+             lambda: self.assertEqual(wait_until(s.focused, "N size"), "N size")),
+            ("G's calculator opens", g_button,
+             lambda: (self.assertEqual(wait_until(self.calculatorShowing, True), True),
+                      self.assertEqual(wait_until(s.focused, "G size"), "G size"))),
+            ("a press off the window only closes it", off_the_window, z_keeps_the_focus)]
+        if window_manager:
+            routes.append(("a press on the title bar only closes it", title_bar,
+                           z_keeps_the_focus))
+        # Last: the Z field is not on the speed page.
+        routes.append(("the speed page comes to the front", speed_tab,
+                       lambda: self.assertEqual(wait_until(self.pageShowing, "Speed - Scale"),
+                                                "Speed - Scale")))
+        for route, press, expect in routes:
             with self.subTest(route):
                 s.click(z_button)
                 self.assertEqual(wait_until(self.calculatorShowing, True), True)
