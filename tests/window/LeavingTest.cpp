@@ -174,7 +174,8 @@ TEST_P(Leaving, RefusesWithOneBoxAndKeepsEverythingAsItWas)
     bad = row.situation == Situation::SpeedPage ? m_form->origed : m_form->orig;
     badPage = bad->parentWidget();
     if (row.situation == Situation::TwoBadFields)
-        m_form->zedi->setText(QStringLiteral("e5")); // left behind as if by a bug
+        // Left behind as if by a bug: past the gate, by way of the line edit.
+        static_cast<QLineEdit*>(m_form->zedi)->setText(QStringLiteral("e5"));
     MakeBad(bad);
     std::vector<QString> texts, drawn;
     for (TRxCalcEdit* field : Fields()) {

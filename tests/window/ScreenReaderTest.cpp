@@ -212,7 +212,7 @@ TEST_F(ScreenReader, F1OpensTheAboutBoxFromEveryPlace)
         m_form->PageControl1->setCurrentWidget(place.page);
         place.focus->setFocus(Qt::TabFocusReason);
         if (!place.typed.isEmpty())
-            static_cast<TRxCalcEdit*>(place.focus)->setText(place.typed);
+            static_cast<QLineEdit*>(place.focus)->setText(place.typed); // past the gate
         bool opened = false;
         QTimer::singleShot(0, [&] {
             opened = QApplication::activeModalWidget() == m_about.get();

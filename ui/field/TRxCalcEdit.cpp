@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -147,7 +148,7 @@ void TRxCalcEdit::SetValue(Extended value)
         updateDescription();
         return;
     }
-    setText(text); // textChanged raises Change() when the text differs
+    QLineEdit::setText(text); // textChanged raises Change() when the text differs
     updateDescription();
     update();
 }
@@ -271,7 +272,7 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
         // Swallowed: the key-down handlers have had it.
         return;
     case Qt::Key_Escape:
-        setText(NumericText::EditText(m_value, separators()));
+        QLineEdit::setText(NumericText::EditText(m_value, separators()));
         selectAll();
         return;
     default:
@@ -324,7 +325,7 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         put();
         if (NumericText::Parse(this->text(), separators))
             return true;
-        setText(before);
+        QLineEdit::setText(before);
         selectAll();
         return refuse();
     }
@@ -338,6 +339,19 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
     }
     return false;
 }
+
+void TRxCalcEdit::setText(const QString& text)
+{
+    environment().Guard([&] { ReceiveText(Arrival::Assisted, text, 0, this->text().size()); });
+}
+
+void TRxCalcEdit::paste()
+{
+    environment().Guard(
+        [this] { receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text()); });
+}
+
+void TRxCalcEdit::setInputMask(const QString&) {}
 
 bool TRxCalcEdit::ReceiveAssisted(const QString& text, qsizetype start, qsizetype length)
 {
@@ -471,6 +485,22 @@ bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+// Drops stay off, also for a drop event sent from code.
+void TRxCalcEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->ignore();
+}
+
+void TRxCalcEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->ignore();
+}
+
+void TRxCalcEdit::dropEvent(QDropEvent* event)
+{
+    event->ignore();
+}
+
 void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 middle-button paste goes through the paste rule too.
@@ -499,10 +529,7 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
         if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste) &&
             !disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
             continue;
-        connect(action, &QAction::triggered, this, [this] {
-            environment().Guard(
-                [this] { receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text()); });
-        });
+        connect(action, &QAction::triggered, this, &TRxCalcEdit::paste);
     }
     menu->installEventFilter(this);
     menu->popup(event->globalPos());
@@ -620,7 +647,7 @@ void TRxCalcEdit::calculatorAccepted(Extended result)
     m_calculatorOpen = false;
     setTextQuietly(m_textBeforeCalculator);
     // Raises Change() once if the result reads differently.
-    setText(NumericText::CalculatorText(result, separators()));
+    QLineEdit::setText(NumericText::CalculatorText(result, separators()));
     selectAll();
     update();
 }
@@ -652,7 +679,7 @@ void TRxCalcEdit::textWasChanged()
 void TRxCalcEdit::setTextQuietly(const QString& text)
 {
     const QScopedValueRollback quiet(m_quiet, true);
-    setText(text);
+    QLineEdit::setText(text);
 }
 
 void TRxCalcEdit::rebuildText()

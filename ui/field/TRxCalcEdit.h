@@ -23,6 +23,10 @@ class PopupCalculator;
 class TRxCalcEdit : public QLineEdit, public LeavableField, public AssistedText
 {
     Q_OBJECT
+    // Written by name, the text passes the gate as a tool's would.
+    Q_PROPERTY(QString text READ text WRITE setText USER true)
+    // A mask writes its literal characters into the text: the field has none.
+    Q_PROPERTY(QString inputMask READ inputMask WRITE setInputMask)
 
 public:
     explicit TRxCalcEdit(QWidget* parent = nullptr);
@@ -89,6 +93,9 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -102,7 +109,19 @@ protected:
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
+private slots:
+    // QLineEdit's own slots of the same names, which would put text in
+    // unchecked, are hidden here, also from the meta-object: the whole text
+    // replaced as an assistive tool replaces it, and the clipboard pasted at
+    // the caret.
+    void setText(const QString& text);
+    void paste();
+
 private:
+    // Text put in from code goes through ReceiveText().
+    using QLineEdit::insert;
+    void setInputMask(const QString& mask);
+
     FieldEnvironment& environment() const;
     Separators separators() const;
     void actOnKey(QKeyEvent* event);

@@ -4,6 +4,7 @@
 #include "TRxCalcEdit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -28,6 +29,13 @@ requires requires(const Case& row)
 void PrintTo(const Case& row, std::ostream* out)
 {
     *out << row.name;
+}
+
+// Puts text in as it stands, past the gate, as only a fault could: for a
+// starting text the typing rule would not let in, and for reading tests.
+inline void PutPastTheGate(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    static_cast<QLineEdit*>(field)->setText(text);
 }
 
 } // namespace fieldtests

@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 
 using namespace ruvello::literals;
 
@@ -189,6 +192,133 @@ INSTANTIATE_TEST_SUITE_P(
                       Closed{"CalculatorOpenContextMenu", calculatorOpen, kContextMenu, 1},
                       Closed{"CalculatorOpenMiddleClick", calculatorOpen, kMiddleClick, 1},
                       Closed{"CalculatorOpenAssistiveTool", calculatorOpen, kAssistiveTool, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The members of QLineEdit that would put text in unchecked are out of reach
+// by the field's own name. QLineEdit's pass, which shows the checks can fail.
+template <typename Edit>
+concept TakesSetText = requires(Edit* edit)
+{
+    edit->setText(QString());
+};
+template <typename Edit>
+concept TakesInsert = requires(Edit* edit)
+{
+    edit->insert(QString());
+};
+template <typename Edit>
+concept TakesPaste = requires(Edit* edit)
+{
+    edit->paste();
+};
+template <typename Edit>
+concept TakesInputMask = requires(Edit* edit)
+{
+    edit->setInputMask(QString());
+};
+static_assert(TakesSetText<QLineEdit> && TakesInsert<QLineEdit> && TakesPaste<QLineEdit> &&
+              TakesInputMask<QLineEdit>);
+static_assert(!TakesSetText<ruvello::TRxCalcEdit>);
+static_assert(!TakesInsert<ruvello::TRxCalcEdit>);
+static_assert(!TakesPaste<ruvello::TRxCalcEdit>);
+static_assert(!TakesInputMask<ruvello::TRxCalcEdit>);
+
+// A way around the field's own members, by a plain object pointer, its
+// meta-object or its children.
+struct Bypass
+{
+    const char* name;
+    void (*deliver)(QObject* field, const QString& text);
+    int beeps;                        // 1: it reaches the gate; 0: it puts no text in at all
+    const char* openReason = nullptr; // a route still open, and why
+};
+
+void textProperty(QObject* field, const QString& text)
+{
+    field->setProperty("text", text);
+}
+
+void invokeSetText(QObject* field, const QString& text)
+{
+    EXPECT_TRUE(QMetaObject::invokeMethod(field, "setText", Q_ARG(QString, text)));
+}
+
+void invokePaste(QObject* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    EXPECT_TRUE(QMetaObject::invokeMethod(field, "paste"));
+}
+
+void invokeInsert(QObject* field, const QString& text)
+{
+    EXPECT_FALSE(QMetaObject::invokeMethod(field, "insert", Q_ARG(QString, text)));
+}
+
+void inputMaskProperty(QObject* field, const QString& text)
+{
+    // A mask's literal characters stand in the text.
+    field->setProperty("inputMask", QString(u'\\' + text + QStringLiteral("99;_")));
+}
+
+// Drops switched on by a widget pointer, and a drop sent as the window would.
+void dropEvent(QObject* field, const QString& text)
+{
+    auto* widget = static_cast<QWidget*>(field);
+    widget->setAcceptDrops(true);
+    QMimeData dragged;
+    dragged.setText(text);
+    const QPointF at(10, widget->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(field, &drop);
+}
+
+void childLineEdit(QObject* field, const QString& text)
+{
+    if (auto* inner = field->findChild<QLineEdit*>())
+        inner->setText(text);
+}
+
+void lineEditPointer(QObject* field, const QString& text)
+{
+    qobject_cast<QLineEdit*>(field)->paste();
+    qobject_cast<QLineEdit*>(field)->setText(text);
+}
+
+class Bypassing : public FieldFixture, public ::testing::WithParamInterface<Bypass>
+{
+};
+
+// With "12" in the field, "x" by any way around is refused with the gate's
+// beep, or goes nowhere.
+TEST_P(Bypassing, LetterIsRefusedOrNeverArrives)
+{
+    const Bypass& b = GetParam();
+    if (b.openReason != nullptr)
+        GTEST_SKIP() << b.openReason;
+    enter(field);
+    type(QStringLiteral("12"));
+    events.clear();
+    b.deliver(field, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(beeps, b.beeps);
+    EXPECT_EQ(field->Value(), 12.0_ext);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, Bypassing,
+    ::testing::Values(
+        Bypass{"TextProperty", textProperty, 1}, Bypass{"InvokedSetText", invokeSetText, 1},
+        Bypass{"InvokedPaste", invokePaste, 1}, Bypass{"InvokedInsert", invokeInsert, 0},
+        Bypass{"InputMaskProperty", inputMaskProperty, 0}, Bypass{"DropEvent", dropEvent, 0},
+        Bypass{"ChildLineEdit", childLineEdit, 0},
+        Bypass{"LineEditPointer", lineEditPointer, 0,
+               "the field is a QLineEdit: by that pointer, and by QLineEdit's own meta-object, "
+               "setText(), insert(), paste() and setInputMask() still put text in unchecked"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

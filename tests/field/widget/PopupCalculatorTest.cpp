@@ -57,7 +57,7 @@ protected:
     PopupCalculator* open(const QString& startText)
     {
         enter(field);
-        field->setText(startText);
+        fieldtests::PutPastTheGate(field, startText);
         events.clear();
         field->DropDown();
         auto* popup = field->findChild<PopupCalculator*>();

@@ -181,13 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(FieldAccessibleText, AnswersThePiece)
 {
     const TextCall& c = GetParam();
-    field->setText(c.text);
+    fieldtests::PutPastTheGate(field, c.text);
     EXPECT_EQ(ask(textOf(), c.call, c.offset, c.kind), c.expected);
 }
 
 TEST_F(FieldAccessible, MinusTwoIsTheCaret)
 {
-    field->setText(QStringLiteral("4.55"));
+    fieldtests::PutPastTheGate(field, QStringLiteral("4.55"));
     field->setCursorPosition(1);
     EXPECT_EQ(ask(textOf(), Call::At, -2, QAccessible::CharBoundary), (Answer{".", 1, 2}));
 }
@@ -208,7 +208,7 @@ TEST_F(FieldAccessible, EveryOffsetAndKindAnswersWithPiecesThatTileTheText)
                              QStringLiteral(" 12,5 "),
                              QString(2000, u'9')};
     for (const QString& text : texts) {
-        field->setText(text);
+        fieldtests::PutPastTheGate(field, text);
         const int length = static_cast<int>(text.size());
         // A long text checks only its ends and middle, where the pieces change.
         std::vector<int> offsets;
@@ -275,7 +275,7 @@ TEST_F(FieldAccessible, EveryOffsetAndKindAnswersWithPiecesThatTileTheText)
 TEST_F(FieldAccessible, OneAttributeRunCoversTheWholeText)
 {
     for (const QString& text : {QStringLiteral("4.55"), QStringLiteral("e5"), QString()}) {
-        field->setText(text);
+        fieldtests::PutPastTheGate(field, text);
         const int length = static_cast<int>(text.size());
         for (int offset = 0; offset <= length; ++offset) {
             int start = -7;
@@ -298,7 +298,7 @@ TEST_F(FieldAccessible, OneAttributeRunCoversTheWholeText)
 
 TEST_F(FieldAccessible, CaretAndSelectionAreTheFields)
 {
-    field->setText(QStringLiteral("1000"));
+    fieldtests::PutPastTheGate(field, QStringLiteral("1000"));
     textOf()->setSelection(0, 1, 3);
     EXPECT_EQ(field->selectedText(), "00");
     int start = 0;
@@ -317,7 +317,7 @@ TEST_F(FieldAccessible, CaretAndSelectionAreTheFields)
 TEST_F(FieldAccessible, CharacterPlacesReadBackAsTheirOffsets)
 {
     enter(field);
-    field->setText(QStringLiteral("12345"));
+    fieldtests::PutPastTheGate(field, QStringLiteral("12345"));
     for (int offset = 0; offset < 5; ++offset) {
         const QRect place = textOf()->characterRect(offset);
         ASSERT_TRUE(place.isValid()) << offset;
@@ -332,7 +332,7 @@ TEST_F(FieldAccessible, CharacterPlacesReadBackAsTheirOffsets)
 TEST_F(FieldAccessible, EditingByAToolFollowsThePasteRule)
 {
     QAccessibleEditableTextInterface* edit = accessible()->editableTextInterface();
-    field->setText(QStringLiteral("12"));
+    fieldtests::PutPastTheGate(field, QStringLiteral("12"));
     events.clear();
     edit->insertText(2, QStringLiteral(".5"));
     EXPECT_EQ(field->text(), "12.5");

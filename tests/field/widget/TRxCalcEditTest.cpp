@@ -151,7 +151,7 @@ TEST_P(Typing, KeepsTheTextANumberWithTwoDecimalsAtMost)
     const TypingCase& c = GetParam();
     fields().SetSeparators(c.separators);
     enter(field);
-    field->setText(QString::fromUtf8(c.start));
+    fieldtests::PutPastTheGate(field, QString::fromUtf8(c.start));
     if (c.cursor < 0)
         field->selectAll();
     else
@@ -350,7 +350,7 @@ TEST_F(Field, LeavingWithTextThatDoesNotParseKeepsTheFocusAndReports)
 
 TEST_F(Field, TwoFieldsThatDoNotParseNeverHandTheFocusBackAndForth)
 {
-    other->setText(QStringLiteral("e5"));
+    fieldtests::PutPastTheGate(other, QStringLiteral("e5"));
     enter(field);
     type(QStringLiteral("1e5"));
     QTest::keyClick(field, Qt::Key_Home);
