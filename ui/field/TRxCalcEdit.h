@@ -17,9 +17,10 @@ namespace ruvello {
 class FieldEnvironment;
 
 // The numeric field: a one-line edit for one number, with a button that drops
-// down a calculator. Every read of Value() parses the text, every text that
-// arrives passes ReceiveText(), and what it needs from outside comes from the
-// application's FieldEnvironment.
+// down a calculator (its CalculatorSession runs it from opening to closing).
+// Every read of Value() parses the text, every text that arrives passes
+// ReceiveText(), and what it needs from outside comes from the application's
+// FieldEnvironment.
 class TRxCalcEdit : public QLineEdit,
                     public LeavableField,
                     public AssistedText,
