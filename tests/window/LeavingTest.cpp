@@ -238,18 +238,35 @@ TEST_F(StayingInABadField, ItsOwnCalculatorOpensOnZeroAndEscapeGivesTheTextBack)
     }
 }
 
+// The keys that move the focus or turn the page, sent to the open calculator
+// as the window system sends them: it cancels, and then the key is refused.
 TEST_F(StayingInABadField, TabWhileItsCalculatorIsOpenCancelsAndIsRefused)
 {
-    MakeBad(m_form->orig);
-    Key(Qt::Key_Down, Qt::AltModifier);
-    ASSERT_TRUE(m_form->orig->IsCalculatorOpen());
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(m_form->orig->IsCalculatorOpen());
-    EXPECT_EQ(m_errors, QStringList({kBoxText}));
-    EXPECT_EQ(m_form->PageControl1->currentWidget(), m_form->TabSheet1);
-    EXPECT_EQ(QApplication::focusWidget(), m_form->orig);
-    EXPECT_EQ(m_form->orig->selectedText(), QStringLiteral("e5"));
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+        {"Shift+Ctrl+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        m_errors.clear();
+        MakeBad(m_form->orig);
+        Key(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(m_form->orig->IsCalculatorOpen());
+        QTest::keyClick(QApplication::activePopupWidget(), key.key, key.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(m_form->orig->IsCalculatorOpen());
+        EXPECT_EQ(m_errors, QStringList({kBoxText}));
+        EXPECT_EQ(m_form->PageControl1->currentWidget(), m_form->TabSheet1);
+        EXPECT_EQ(QApplication::focusWidget(), m_form->orig);
+        EXPECT_EQ(m_form->orig->selectedText(), QStringLiteral("e5"));
+    }
 }
 
 TEST_F(StayingInABadField, AClickOnAPictureOrALabelIsNoAttemptToLeave)

@@ -38,6 +38,8 @@ public:
     // The leave rule; fatal when the application's notify() does not ask it
     // first (see LeaveGuard).
     LeaveGuard& LeaveRuleFor(const QWidget* field);
+    // Whether the leave rule is giving field the focus back (see LeaveGuard).
+    bool IsKeeping(const LeavableField* field) const { return m_leaveGuard.IsKeeping(field); }
     // For QApplication::notify(), first thing: true when the event was refused.
     bool Intercepts(QObject* receiver, QEvent* event);
 

@@ -10,8 +10,9 @@ class LeavableField
 public:
     // Whether the edit text (not a calculator's display) reads as a number.
     virtual bool TextParses() const = 0;
-    // Brings the field's page to the front and gives it the focus back with
-    // all its text selected, without rebuilding the text from the held value.
+    // Gives the field the focus back with all its text selected, without
+    // rebuilding the text from the held value; the guard has brought its
+    // page to the front.
     virtual void KeepFocus() = 0;
     // The text the refusal names: the edit text as it is read ("'e5' ...").
     virtual QString RefusalText() const = 0;

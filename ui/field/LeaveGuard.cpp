@@ -3,10 +3,13 @@
 #include "Errors.h"
 #include "LeavableField.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 #include <exception>
 
@@ -45,6 +48,26 @@ QWidget* focusTakerOf(QWidget* target, const QEvent* event)
     }
 }
 
+// Ctrl+Tab and Shift+Ctrl+Tab: the keys of the tab control around a field.
+bool isPageKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+           (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+}
+
+// Brings the page that holds widget to the front, on every tab control around it.
+void showPagesOf(QWidget* widget)
+{
+    for (QWidget* ancestor = widget->parentWidget(); ancestor;
+         ancestor = ancestor->parentWidget()) {
+        auto* pages = qobject_cast<QTabWidget*>(ancestor);
+        for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
+            if (pages->widget(index)->isAncestorOf(widget))
+                pages->setCurrentIndex(index);
+        }
+    }
+}
+
 // A window that is closing, or not shown yet, has nothing to keep.
 bool inShownWindow(const LeavableField* field)
 {
@@ -62,7 +85,7 @@ bool inShownWindow(const LeavableField* field)
 // back from focusOutEvent would make the field that just got it lose it
 // again: two such fields would hand it back and forth for ever. So every
 // input that would move the focus asks first: Tab, Shift+Tab and the page
-// keys (MayLeave), another field's calculator (MayFocus), and a press on any
+// keys (MayLeave, TurnsPage), another field's calculator (MayFocus), and a press on any
 // control that takes the focus on a click, a tab included (Intercepts, which
 // the application asks first thing in notify()). Focus moved any other way,
 // a page switched from code, is taken back once, after the event that moved
@@ -84,6 +107,21 @@ bool LeaveGuard::MayFocus(QWidget* target)
     QWidget* focused = target->window()->focusWidget();
     auto* field = dynamic_cast<LeavableField*>(focused);
     return field == nullptr || focused == target || MayLeave(field);
+}
+
+bool LeaveGuard::TurnsPage(QWidget* field, const QKeyEvent* key)
+{
+    if (!isPageKey(key))
+        return false;
+    auto* leavable = dynamic_cast<LeavableField*>(field);
+    if ((leavable != nullptr && !MayLeave(leavable)) || field->parentWidget() == nullptr)
+        return true;
+    // Sent up from the page, so that it reaches the tab control and the
+    // window as a key the field ignores would, also when it came by way of
+    // the field's calculator.
+    QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(field->parentWidget(), &passed);
+    return true;
 }
 
 bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
@@ -111,7 +149,7 @@ bool LeaveGuard::Intercepts(QObject* receiver, QEvent* event)
 
 void LeaveGuard::Reclaim(LeavableField* field)
 {
-    if (m_keeping || m_reclaimPending || field->TextParses() || !inShownWindow(field))
+    if (m_kept != nullptr || m_reclaimPending || field->TextParses() || !inShownWindow(field))
         return;
     // Taken back after the event: inside it Qt is still handing the focus on.
     m_reclaimPending = true;
@@ -143,7 +181,10 @@ void LeaveGuard::Refuse(LeavableField* field)
 
 void LeaveGuard::Keep(LeavableField* field)
 {
-    const QScopedValueRollback keeping(m_keeping, true);
+    // Bringing the page to the front may hand the field the focus already.
+    const QScopedValueRollback keeping(m_kept, field);
+    if (auto* widget = dynamic_cast<QWidget*>(field))
+        showPagesOf(widget);
     field->KeepFocus();
 }
 

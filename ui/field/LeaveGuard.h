@@ -5,6 +5,7 @@
 #include <functional>
 
 class QEvent;
+class QKeyEvent;
 class QWidget;
 
 namespace ruvello {
@@ -34,6 +35,14 @@ public:
     // Whether target may take the focus from the focus widget of its window.
     bool MayFocus(QWidget* target);
 
+    // Whether key, pressed in field, turns the page: Ctrl+Tab and
+    // Shift+Ctrl+Tab do. It goes on up from the field, to the tab control
+    // around it, unless the field may not be left.
+    bool TurnsPage(QWidget* field, const QKeyEvent* key);
+
+    // Whether field is being given the focus back: it comes back, not anew.
+    bool IsKeeping(const LeavableField* field) const { return m_kept == field; }
+
     // For QApplication::notify(), before Qt acts on the event: true when the
     // event would take the focus from a field that must keep it, and was
     // refused. The caller then drops it.
@@ -49,10 +58,10 @@ private:
 
     Reporter m_report;
 
-    bool m_hooked = false;         // Intercepts has been called: clicks are checked
-    bool m_reporting = false;      // a refusal's message box has not come up yet
-    bool m_keeping = false;        // a field is taking the focus back: its loser has nothing to say
-    bool m_reclaimPending = false; // a focus moved from code is taken back after the event
+    bool m_hooked = false;            // Intercepts has been called: clicks are checked
+    bool m_reporting = false;         // a refusal's message box has not come up yet
+    LeavableField* m_kept = nullptr;  // taking the focus back: its loser has nothing to say
+    bool m_reclaimPending = false;    // a focus moved from code is taken back after the event
     bool m_swallowingPointer = false; // the rest of a refused press goes nowhere either
 };
 

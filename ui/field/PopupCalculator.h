@@ -18,7 +18,8 @@ class FieldEnvironment;
 // The calculator that drops down under a numeric field. It has no display of
 // its own: the field shows Display() while the popup is open. Qt sends keys
 // to the active popup; the popup hands them back through keyPressed() so the
-// field raises its key-down event first and then passes them on to TypeKey().
+// field raises its key-down event first, and its CalculatorSession then
+// passes them on to TypeKey().
 // A press outside closes it, which cancels, and then acts on what it hit.
 // It is a grabbing popup: without the grab, a press off the program's
 // windows or on the title bar would never reach it and would leave it open.

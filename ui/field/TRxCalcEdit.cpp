@@ -3,7 +3,6 @@
 #include "FieldEnvironment.h"
 #include "NumericText.h"
 #include "Pictures.h"
-#include "PopupCalculator.h"
 #include "TRxCalcEditAccessible.h"
 
 #include <QClipboard>
@@ -19,7 +18,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
@@ -62,18 +60,6 @@ bool insertsText(const QKeyEvent* event)
            first.category() == QChar::Other_PrivateUse || first.isHighSurrogate();
 }
 
-bool isAltDown(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-}
-
-// Ctrl+Tab and Shift+Ctrl+Tab: the keys of the tab control around the field.
-bool isPageKey(const QKeyEvent* event)
-{
-    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-           (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
-}
-
 // The desktop's key for help, which the window answers.
 bool isHelpKey(const QKeyEvent* event)
 {
@@ -82,7 +68,8 @@ bool isHelpKey(const QKeyEvent* event)
 
 } // namespace
 
-TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
+TRxCalcEdit::TRxCalcEdit(QWidget* parent)
+    : QLineEdit(parent), m_button(new QToolButton(this)), m_calculator(*this, this, m_button)
 {
     TRxCalcEditAccessible::ForgetEarlyInterface(this);
     // Room for the button; no vertical margin so the text fits the designed 21 pixels.
@@ -108,14 +95,7 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToo
     updateDescription();
 }
 
-TRxCalcEdit::~TRxCalcEdit()
-{
-    if (m_calculator) {
-        // Its hide on deletion must not call back into a half-destroyed field.
-        m_calculator->disconnect(this);
-        delete m_calculator;
-    }
-}
+TRxCalcEdit::~TRxCalcEdit() = default;
 
 FieldEnvironment& TRxCalcEdit::environment() const
 {
@@ -142,9 +122,9 @@ void TRxCalcEdit::SetValue(Extended value)
         return;
     m_value = value;
     const QString text = NumericText::EditText(value, separators());
-    if (m_calculatorOpen) {
+    if (m_calculator.IsOpen()) {
         // The display stays; the assigned text is what a cancel goes back to.
-        m_textBeforeCalculator = text;
+        m_calculator.SetKeptText(text);
         updateDescription();
         return;
     }
@@ -155,7 +135,7 @@ void TRxCalcEdit::SetValue(Extended value)
 
 bool TRxCalcEdit::IsCalculatorOpen() const
 {
-    return m_calculatorOpen;
+    return m_calculator.IsOpen();
 }
 
 QString TRxCalcEdit::DrawnText() const
@@ -176,30 +156,12 @@ QString TRxCalcEdit::DrawnText() const
 
 void TRxCalcEdit::DropDown()
 {
-    // The calculator takes the focus from any other field, which may refuse.
-    if (m_calculatorOpen || !isVisible() || !isEnabled() ||
-        !environment().LeaveRuleFor(this).MayFocus(this))
-        return;
-    ensureCalculator();
-    if (!hasFocus())
-        setFocus(Qt::OtherFocusReason);
-    Extended start = NumericText::Parse(text(), separators()).value_or(Extended(0));
-    if (start == 0)
-        start = 0; // a lone "-" starts the calculator at 0, not -0
-    m_textBeforeCalculator = text();
-    m_calculatorOpen = true;
-    m_calculator->PopUp(this, start);
-    update();
+    m_calculator.DropDown();
 }
 
 void TRxCalcEdit::CloseUp(bool accept)
 {
-    if (!m_calculatorOpen || !m_calculator)
-        return;
-    if (accept)
-        m_calculator->Accept();
-    else
-        m_calculator->Cancel();
+    m_calculator.CloseUp(accept);
 }
 
 bool TRxCalcEdit::TextParses() const
@@ -209,15 +171,6 @@ bool TRxCalcEdit::TextParses() const
 
 void TRxCalcEdit::KeepFocus()
 {
-    // Entered again, not anew: the text is the one that was refused.
-    const QScopedValueRollback retaking(m_retakingFocus, true);
-    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        auto* pages = qobject_cast<QTabWidget*>(ancestor);
-        for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
-            if (pages->widget(index)->isAncestorOf(this))
-                pages->setCurrentIndex(index);
-        }
-    }
     setFocus(Qt::OtherFocusReason);
     selectAll();
     update();
@@ -254,18 +207,10 @@ void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
 
 void TRxCalcEdit::actOnKey(QKeyEvent* event)
 {
-    if (m_calculatorOpen) {
-        calculatorKey(event);
+    if (m_calculator.TakesKey(event))
         return;
-    }
-    if (isAltDown(event)) {
-        DropDown();
+    if (environment().LeaveRuleFor(this).TurnsPage(this, event))
         return;
-    }
-    if (isPageKey(event)) {
-        passPageKeyOn(event);
-        return;
-    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -310,7 +255,7 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
     };
     // Decided here for every route: a field that cannot be edited, or shows
     // its calculator's display, takes no text at all.
-    if (!isEnabled() || isReadOnly() || m_calculatorOpen)
+    if (!isEnabled() || isReadOnly() || m_calculator.IsOpen())
         return refuse();
     switch (arrival) {
     case Arrival::Typed:
@@ -410,15 +355,16 @@ void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TRxCalcEdit::focusInEvent(QFocusEvent* event)
 {
-    // Coming back from a popup, another window or our own re-take keeps the
-    // text as it was: it may hold typing that has not been read yet. So does
-    // a text that does not parse, which only a focus moved from code can
-    // leave behind in a field without the focus: rebuilding would lose it.
+    // Coming back from a popup, another window or the leave rule's re-take
+    // keeps the text as it was: it may hold typing that has not been read
+    // yet. So does a text that does not parse, which only a focus moved from
+    // code can leave behind in a field without the focus: rebuilding would
+    // lose it.
     const Qt::FocusReason reason = event->reason();
     environment().TextEvents().FocusEntering(this, reason);
-    const bool returning =
-        m_retakingFocus || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-    if (!returning && !m_calculatorOpen && TextParses())
+    const bool returning = environment().IsKeeping(this) || reason == Qt::PopupFocusReason ||
+                           reason == Qt::ActiveWindowFocusReason;
+    if (!returning && !m_calculator.IsOpen() && TextParses())
         rebuildText();
     QLineEdit::focusInEvent(event);
     if (!returning && reason != Qt::MouseFocusReason)
@@ -463,7 +409,7 @@ bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
         // F1 is the window's: the menu closes and the key goes on to it.
         if (event->type() == QEvent::KeyPress && isHelpKey(static_cast<QKeyEvent*>(event))) {
             menu->close();
-            passKeyOn(static_cast<QKeyEvent*>(event));
+            PassKeyOn(static_cast<QKeyEvent*>(event));
             return true;
         }
         return false;
@@ -537,7 +483,7 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
 
 void TRxCalcEdit::paintEvent(QPaintEvent* event)
 {
-    if (hasFocus() || m_calculatorOpen) {
+    if (hasFocus() || m_calculator.IsOpen()) {
         QLineEdit::paintEvent(event);
         return;
     }
@@ -570,7 +516,7 @@ void TRxCalcEdit::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange) {
         // The separators were read again: an unfocused field shows the same
         // number in the new ones. Typing in progress is left as it is.
-        if (!hasFocus() && !m_calculatorOpen)
+        if (!hasFocus() && !m_calculator.IsOpen())
             rebuildText();
         updateDescription();
         update();
@@ -583,95 +529,21 @@ void TRxCalcEdit::hideEvent(QHideEvent* event)
     QLineEdit::hideEvent(event);
 }
 
-void TRxCalcEdit::calculatorKey(QKeyEvent* event)
-{
-    if (isAltDown(event)) {
-        m_calculator->Accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        // Moving the focus away cancels; the page keys then turn the page.
-        CloseUp(false);
-        if (isPageKey(event))
-            passPageKeyOn(event);
-        else
-            focusNextPrevChild(event->key() == Qt::Key_Tab &&
-                               !(event->modifiers() & Qt::ShiftModifier));
-        return;
-    }
-    if (isHelpKey(event)) {
-        // F1 is the window's, as any key the field does not take: the
-        // calculator cancels, as for a press elsewhere, and the key goes on.
-        CloseUp(false);
-        passKeyOn(event);
-        return;
-    }
-    m_calculator->TypeKey(event->key(), event->text());
-}
-
-void TRxCalcEdit::passPageKeyOn(const QKeyEvent* event)
-{
-    if (!environment().LeaveRuleFor(this).MayLeave(this))
-        return;
-    passKeyOn(event);
-}
-
-void TRxCalcEdit::passKeyOn(const QKeyEvent* event)
+void TRxCalcEdit::PassKeyOn(const QKeyEvent* event)
 {
     if (parentWidget() == nullptr)
         return;
-    // Sent up from the page, so that it reaches the tab control and the
-    // window as any key the field ignores would, also when it came by way
-    // of the calculator or the menu.
+    // Sent up from the page, so that it reaches the window as any key the
+    // field ignores would, also when it came by way of the calculator or the
+    // menu.
     QKeyEvent passed(event->type(), event->key(), event->modifiers(), event->text());
     QCoreApplication::sendEvent(parentWidget(), &passed);
-}
-
-void TRxCalcEdit::ensureCalculator()
-{
-    if (m_calculator)
-        return;
-    m_calculator = new PopupCalculator(this);
-    m_calculator->SetAcceptArea(m_button);
-    connect(m_calculator, &PopupCalculator::accepted, this, &TRxCalcEdit::calculatorAccepted);
-    connect(m_calculator, &PopupCalculator::cancelled, this, &TRxCalcEdit::calculatorCancelled);
-    connect(m_calculator, &PopupCalculator::displayChanged, this, &TRxCalcEdit::showDisplay);
-    connect(m_calculator, &PopupCalculator::keyPressed, this,
-            [this](QKeyEvent* event) { keyPressEvent(event); });
-}
-
-void TRxCalcEdit::calculatorAccepted(Extended result)
-{
-    if (!m_calculatorOpen)
-        return;
-    m_calculatorOpen = false;
-    setTextQuietly(m_textBeforeCalculator);
-    // Raises Change() once if the result reads differently.
-    QLineEdit::setText(NumericText::CalculatorText(result, separators()));
-    selectAll();
-    update();
-}
-
-void TRxCalcEdit::calculatorCancelled()
-{
-    if (!m_calculatorOpen)
-        return;
-    m_calculatorOpen = false;
-    setTextQuietly(m_textBeforeCalculator);
-    selectAll();
-    update();
-}
-
-void TRxCalcEdit::showDisplay(const QString& display)
-{
-    if (m_calculatorOpen)
-        setTextQuietly(display);
 }
 
 void TRxCalcEdit::textWasChanged()
 {
     updateDescription();
-    if (m_quiet || m_calculatorOpen)
+    if (m_quiet || m_calculator.IsOpen())
         return;
     environment().Guard([this] { emit Change(); });
 }
@@ -698,12 +570,12 @@ void TRxCalcEdit::updateDescription()
 
 QString TRxCalcEdit::editText() const
 {
-    return m_calculatorOpen ? m_textBeforeCalculator : text();
+    return m_calculator.IsOpen() ? m_calculator.KeptText() : text();
 }
 
 void TRxCalcEdit::buttonClicked()
 {
-    if (m_calculatorOpen)
+    if (m_calculator.IsOpen())
         CloseUp(true);
     else
         DropDown();
@@ -716,6 +588,36 @@ void TRxCalcEdit::placeButton()
     const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
     m_button->setGeometry(inside.right() + 1 - kButtonWidth, inside.top(), kButtonWidth,
                           inside.height());
+}
+
+QString TRxCalcEdit::CurrentText() const
+{
+    return text();
+}
+
+void TRxCalcEdit::ShowQuietly(const QString& text)
+{
+    setTextQuietly(text);
+}
+
+void TRxCalcEdit::PutText(const QString& text)
+{
+    QLineEdit::setText(text); // textChanged raises Change() when the text differs
+}
+
+void TRxCalcEdit::SelectAll()
+{
+    selectAll();
+}
+
+void TRxCalcEdit::CalculatorKeyPressed(QKeyEvent* event)
+{
+    keyPressEvent(event);
+}
+
+void TRxCalcEdit::MoveFocus(bool next)
+{
+    focusNextPrevChild(next);
 }
 
 } // namespace ruvello

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "AssistedText.h"
+#include "CalculatorField.h"
+#include "CalculatorSession.h"
 #include "ExtendedFloat.h"
 #include "LeavableField.h"
 #include "LocaleSeparators.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <functional>
 
 class QToolButton;
@@ -14,13 +15,16 @@ class QToolButton;
 namespace ruvello {
 
 class FieldEnvironment;
-class PopupCalculator;
 
 // The numeric field: a one-line edit for one number, with a button that drops
-// down a calculator. Every read of Value() parses the text, every text that
-// arrives passes ReceiveText(), and what it needs from outside comes from the
-// application's FieldEnvironment.
-class TRxCalcEdit : public QLineEdit, public LeavableField, public AssistedText
+// down a calculator (its CalculatorSession runs it from opening to closing).
+// Every read of Value() parses the text, every text that arrives passes
+// ReceiveText(), and what it needs from outside comes from the application's
+// FieldEnvironment.
+class TRxCalcEdit : public QLineEdit,
+                    public LeavableField,
+                    public AssistedText,
+                    private CalculatorField
 {
     Q_OBJECT
     // Written by name, the text passes the gate as a tool's would.
@@ -130,13 +134,6 @@ private:
     // Whether start and length are the selection, or the caret when none.
     bool isCaretSpan(qsizetype start, qsizetype length) const;
     bool refuse();
-    void calculatorKey(QKeyEvent* event);
-    void passPageKeyOn(const QKeyEvent* event);
-    void passKeyOn(const QKeyEvent* event);
-    void ensureCalculator();
-    void calculatorAccepted(Extended result);
-    void calculatorCancelled();
-    void showDisplay(const QString& display);
     void textWasChanged();
     void setTextQuietly(const QString& text);
     void rebuildText();
@@ -144,6 +141,15 @@ private:
     QString editText() const;
     void buttonClicked();
     void placeButton();
+
+    // CalculatorField
+    QString CurrentText() const override;
+    void ShowQuietly(const QString& text) override;
+    void PutText(const QString& text) override;
+    void SelectAll() override;
+    void CalculatorKeyPressed(QKeyEvent* event) override;
+    void MoveFocus(bool next) override;
+    void PassKeyOn(const QKeyEvent* event) override;
 
     // The drawn form of the last text, value and separators it was made from.
     struct DrawnCache
@@ -159,11 +165,8 @@ private:
     Extended m_value = 0;
     mutable DrawnCache m_drawnCache;
     QToolButton* m_button = nullptr;
-    QPointer<PopupCalculator> m_calculator;
-    bool m_calculatorOpen = false;
-    QString m_textBeforeCalculator; // the edit text while the display is shown
-    bool m_quiet = false;           // rebuilds that must not raise Change()
-    bool m_retakingFocus = false;
+    CalculatorSession m_calculator;
+    bool m_quiet = false;         // rebuilds that must not raise Change()
     bool m_keyDownRaised = false; // for a Tab that QWidget hands on to keyPressEvent
 };
 
