@@ -1,14 +1,13 @@
 // The Windows regional settings reach the fields: read as the user set them,
-// and read again when Windows announces a change with WM_SETTINGCHANGE. The
-// announcement is handed to the application's native event filters as the
-// windows plugin hands them every message; the settings are the wine
-// prefix's (or the user's), put back afterwards.
+// and read again when Windows announces a change with WM_SETTINGCHANGE,
+// broadcast to every top-level window as Control Panel does after it writes
+// them. The settings are the wine prefix's (or the user's), put back
+// afterwards.
 
 #include "LocaleSeparators.h"
 #include "TRxCalcEdit.h"
 #include "WindowFixture.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <string>
 #include <windows.h>
@@ -47,17 +46,12 @@ protected:
         ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands));
     }
 
-    // As broadcast to each top-level window: the main window and the About box.
+    // To every top-level window, this program's through its window procedure.
     static void Announce(const wchar_t* what)
     {
-        for (int window = 0; window < 2; ++window) {
-            MSG message{};
-            message.message = WM_SETTINGCHANGE;
-            message.lParam = reinterpret_cast<LPARAM>(what);
-            qintptr result = 0;
-            QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &message,
-                                                                    &result);
-        }
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(what),
+                            SMTO_ABORTIFHUNG, 2000, &result);
         QCoreApplication::processEvents();
     }
 
@@ -68,22 +62,34 @@ private:
 
 TEST_F(RegionalSettings, AChangeWhileRunningReachesTheFields)
 {
+    SetRegional(L".", L",");
+    Announce(L"intl");
     Type(m_form->orig, QStringLiteral("100000"));
     EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4,444.44"));
 
     SetRegional(L",", L".");
     Announce(L"intl");
-    EXPECT_EQ(FieldEnvironment::Installed()->CurrentSeparators(), (Separators{u',', u'.'}));
     EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4.444,44"));
+    EXPECT_EQ(m_form->orig->DrawnText(), QStringLiteral("100.000"));
 
     // Another setting's announcement reads nothing.
     SetRegional(L".", L",");
     Announce(L"ImmersiveColorSet");
-    EXPECT_EQ(FieldEnvironment::Installed()->CurrentSeparators(), (Separators{u',', u'.'}));
+    EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4.444,44"));
     // One that names none stands for all of them.
     Announce(nullptr);
-    EXPECT_EQ(FieldEnvironment::Installed()->CurrentSeparators(), (Separators{u'.', u','}));
     EXPECT_EQ(m_form->gedi->DrawnText(), QStringLiteral("4,444.44"));
+}
+
+// Typing follows the new decimal separator at once: "," is the decimal
+// separator after the change, so "1,5" is one and a half.
+TEST_F(RegionalSettings, TypingFollowsTheChange)
+{
+    SetRegional(L",", L".");
+    Announce(L"intl");
+    Type(m_form->orig, QStringLiteral("1000,5"));
+    EXPECT_EQ(m_form->orig->DrawnText(), QStringLiteral("1.000,5"));
+    EXPECT_EQ(m_form->zedi->DrawnText(), QStringLiteral("4,55"));
 }
 
 TEST_F(RegionalSettings, TheUsersSymbolsAreRead)

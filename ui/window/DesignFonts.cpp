@@ -1,12 +1,16 @@
 #include "DesignFonts.h"
 
+#include <QStringList>
+
 namespace ruvello {
 
 namespace {
 
+// Windows has Arial, not Liberation Sans: the first family found is taken.
 QFont designFont(int pointSize)
 {
-    return QFont(QStringLiteral("Liberation Sans"), pointSize);
+    return QFont(QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")},
+                 pointSize);
 }
 
 } // namespace

@@ -6,7 +6,8 @@ namespace ruvello {
 
 // The fonts the windows were laid out with. The design names a Windows
 // sans-serif that Linux does not have; Liberation Sans (fonts-liberation) is
-// metric-compatible with the common Windows sans-serif and fits the layout.
+// metric-compatible with the common Windows sans-serif, Arial, and fits the
+// layout; on Windows, where it is not installed, Arial itself stands in.
 // Naming an installed family directly also spares fontconfig a failed match
 // and a substitution at start-up.
 class DesignFonts

@@ -14,4 +14,6 @@ SettingsChangeWatch::~SettingsChangeWatch() = default;
 
 void SettingsChangeWatch::InstallOn(QApplication*) {}
 
+void SettingsChangeWatch::HandOnLocaleChange() {}
+
 } // namespace ruvello

@@ -1,8 +1,9 @@
 // Windows announces a change of the regional settings by broadcasting
 // WM_SETTINGCHANGE (lParam "intl"; some programs send none) to every
 // top-level window. Qt 6's windows plugin reads that message for the screens
-// and the colour scheme only: it neither sends QEvent::LocaleChange nor, as
-// QApplication does elsewhere, hands one on to the widgets.
+// and the colour scheme only: it does not send QEvent::LocaleChange, and
+// QApplication on Windows does not hand one on to the widgets, as it does
+// elsewhere, leaving that to the plugin.
 
 #include "SettingsChangeWatch.h"
 
@@ -48,18 +49,8 @@ private:
     void announce()
     {
         m_pending = false;
-        QEvent applicationChange(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(m_application, &applicationChange);
-        // A widget may close another while it redraws.
-        QList<QPointer<QWidget>> widgets;
-        for (QWidget* widget : QApplication::allWidgets())
-            widgets.append(widget);
-        for (const QPointer<QWidget>& widget : widgets) {
-            if (widget.isNull())
-                continue;
-            QEvent change(QEvent::LocaleChange);
-            QCoreApplication::sendEvent(widget.data(), &change);
-        }
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(m_application, &change);
     }
 
     QApplication* m_application;
@@ -78,6 +69,20 @@ void SettingsChangeWatch::InstallOn(QApplication* application)
 {
     m_filter = std::make_unique<Filter>(application);
     application->installNativeEventFilter(m_filter.get());
+}
+
+void SettingsChangeWatch::HandOnLocaleChange()
+{
+    // A widget may close another while it redraws.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget* widget : QApplication::allWidgets())
+        widgets.append(widget);
+    for (const QPointer<QWidget>& widget : widgets) {
+        if (widget.isNull())
+            continue;
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(widget.data(), &change);
+    }
 }
 
 } // namespace ruvello

@@ -126,6 +126,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
+bool TApplication::event(QEvent* event)
+{
+    const bool handled = QApplication::event(event);
+    if (event->type() == QEvent::LocaleChange)
+        m_settingsWatch.HandOnLocaleChange();
+    return handled;
+}
+
 void TApplication::Adopt(std::unique_ptr<QWidget> window)
 {
     window->setWindowIcon(m_icon);

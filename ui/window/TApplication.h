@@ -66,6 +66,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void Adopt(std::unique_ptr<QWidget> window);
 

@@ -1,7 +1,8 @@
 # What makes ruvello.exe a Windows program: the GUI subsystem (no console
-# window), the house icon from the one list of its sizes, and a version
-# resource from the project's version. Qt 6 makes the process per-monitor
-# DPI aware (V2) when it starts.
+# window), the house icon from the one list of its sizes, a version resource
+# from the project's version, and a manifest: per-monitor DPI aware (V2)
+# from the start, as Qt 6 would make it later, run as the invoking user,
+# written for Windows 10 and 11.
 set(RUVELLO_PUBLISHER "Ruvello developers" CACHE INTERNAL "Publisher in the version resource and the installer")
 set_target_properties(ruvello PROPERTIES WIN32_EXECUTABLE ON)
 
@@ -29,8 +30,10 @@ add_custom_command(
 add_custom_target(ruvello_ico DEPENDS ${RUVELLO_ICO})
 add_dependencies(ruvello_ico ruvello_resources)
 
+set(RUVELLO_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/ruvello.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ruvello.manifest.in ${RUVELLO_MANIFEST} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ruvello.rc.in ${CMAKE_CURRENT_BINARY_DIR}/ruvello.rc @ONLY)
 target_sources(ruvello PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ruvello.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/ruvello.rc PROPERTIES
-    OBJECT_DEPENDS ${RUVELLO_ICO})
+    OBJECT_DEPENDS "${RUVELLO_ICO};${RUVELLO_MANIFEST}")
 add_dependencies(ruvello ruvello_ico)
