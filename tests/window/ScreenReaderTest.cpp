@@ -87,6 +87,34 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
     EXPECT_TRUE(filter.Passes(caretInZ));
 }
 
+// Orca 48 takes the tab chosen in a tab list without the focus for the
+// focus: after Ctrl+Tab from a field it would name the tab and stay on it.
+// The tab list's change of page goes out only while the list has the focus,
+// as Left and Right on it make it.
+TEST_F(ScreenReader, ATabListsChoiceGoesOutOnlyWhileTheListHasTheFocus)
+{
+    FocusedTextEvents& filter = Fields().TextEvents();
+    QTabBar* tabs = m_form->PageControl1->tabBar();
+    QAccessibleEvent chosen(tabs, QAccessible::Selection);
+    chosen.setChild(1);
+    struct Case
+    {
+        const char* focus;
+        QWidget* widget;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a field", m_form->zedi, false},
+        {"the tab list", tabs, true},
+        {"the field again", m_form->orig, false},
+    };
+    for (const Case& focus : cases) {
+        focus.widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focus.widget->hasFocus()) << focus.focus;
+        EXPECT_EQ(filter.Passes(chosen), focus.passes) << "with the focus on " << focus.focus;
+    }
+}
+
 // The filter stands in front of whatever handler Qt had and hands on what
 // it passes: here the recorder that main() installed before the application
 // object installed the filter, where Qt's bridge would be on a desktop.

@@ -111,11 +111,12 @@ class ScreenReaderSession(Session):
             return []
 
     def handled(self, text):
-        """How many lines of Orca's debug file hold text: what it has
-        dealt with so far."""
+        """How many lines of Orca's debug file hold text, or one of the
+        texts of a tuple: what it has dealt with so far."""
+        texts = text if isinstance(text, tuple) else (text,)
         try:
             with open(self.orca_log, encoding="utf-8", errors="replace") as f:
-                return sum(text in line for line in f)
+                return sum(any(t in line for t in texts) for line in f)
         except OSError:
             return 0
 
@@ -260,21 +261,29 @@ def _open_about_box(walk):
     walk.session.focus(walk.about)
 
 
-ABOUT_BOX_ACTIVATED = "OBJECT EVENT: window:activate (0, 0, Info)"
+# The line each Orca release logs as it takes up the box's activation (43, 48).
+ABOUT_BOX_ACTIVATED = ("OBJECT EVENT: window:activate (0, 0, Info)",
+                       "Dequeued window:activate for [dialog: 'Info']")
 
 
 def _open_about_box_holding_f1(walk):
     """F1 held down until Orca has dealt with the box's activation, as a
     slow finger, or a busy machine, makes it: Orca must have heard F1 go
     down by then, or it takes the activation for a side effect of the key
-    it heard last (here flat review's, which it kept for itself)."""
+    it heard last (here flat review's, which it kept for itself). A held
+    key repeats, and Orca deals with each repeat before any event of the
+    program: were the activation never seen, the walk would go on with
+    Orca seconds behind, so that fails the step."""
     session = walk.session
     before = session.handled(ABOUT_BOX_ACTIVATED)
     session._xdotool("keydown", "F1")
     try:
         walk.about = session.wait_for_window("Info", timeout=30)
-        deadline = time.monotonic() + 10
-        while session.handled(ABOUT_BOX_ACTIVATED) == before and time.monotonic() < deadline:
+        deadline = time.monotonic() + 30
+        while session.handled(ABOUT_BOX_ACTIVATED) == before:
+            if time.monotonic() > deadline:
+                raise AssertionError("Orca never took up the About box's activation"
+                                     f" (no line holding one of {ABOUT_BOX_ACTIVATED})")
             time.sleep(0.02)
     finally:
         session._xdotool("keyup", "F1")
@@ -319,8 +328,9 @@ ABOUT_OPENED = ("Info dialog", "Ruvello, Version 1.0.", "Sizes and speeds true t
 SCALES = ("Z", "N", "TT", "H0", "0", "1", "G")
 
 
-# Orca ignores a window's activation that it takes for a side effect of a key
-# it kept for itself: then only the focus event is left to present the box.
+# Orca 43 ignores a window's activation that it takes for a side effect of a
+# key it kept for itself: then only the focus event is left to present the
+# box. Orca 48 has no such rule, and never logs this.
 KEY_GRAB_IGNORED = "Ignoring event. Likely from key grab."
 
 

@@ -41,6 +41,12 @@ bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
         const auto* widget = qobject_cast<const QWidget*>(event.object());
         return widget != nullptr && widget->hasFocus() && widget != m_focusToAnnounce;
     }
+    case QAccessible::Selection: {
+        // Qt 6.8's bridge tells of the container's selection change as well
+        // as of the item's selected state; Qt 6.4's only of the latter.
+        const auto* widget = qobject_cast<const QWidget*>(event.object());
+        return widget == nullptr || widget->hasFocus();
+    }
     default:
         return true;
     }

@@ -11,7 +11,11 @@ namespace ruvello {
 // widget that has the focus, and from it only once its focus event has gone
 // out: a busy screen reader that reads such an event late finds the field
 // focused and, taking it for its focus, says nothing when the focus event
-// comes. Every other event goes on as it came.
+// comes. A control's change of its one selected item goes out only while
+// the control has the focus: Orca 48 takes the item chosen in a control
+// without it for the focus, so a page tab that Ctrl+Tab chose from a field
+// would be announced after the field, and Orca's focus left on the tab.
+// Every other event goes on as it came.
 class FocusedTextEvents
 {
 public:
