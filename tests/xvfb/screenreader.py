@@ -19,6 +19,8 @@ from realwindow import MissingTool, Session
 
 SPEECH_DISPATCHER = "speech-dispatcher"
 GENERIC_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
+# Starts Orca without its one-instance check, which kills every other Orca.
+PRIVATE_ORCA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "private_orca.py")
 # Orca's first words once it has loaded its scripts and reached its speech.
 ORCA_READY = "Screen reader on."
 
@@ -91,7 +93,7 @@ class ScreenReaderSession(Session):
                    GTK_A11Y="none", NO_AT_BRIDGE="1", LANG="en_US.UTF-8",
                    LC_ALL="en_US.UTF-8")
         self.orca_log = os.path.join(self._dir, "orca-debug.txt")
-        self.orca = self._spawn("orca", ["/usr/bin/python3", shutil.which("orca"), "--replace",
+        self.orca = self._spawn("orca", ["/usr/bin/python3", PRIVATE_ORCA, shutil.which("orca"),
                                          "-u", os.path.join(home, "orca"),
                                          f"--debug-file={self.orca_log}"], env=env)
         # Orca loads for seconds, longer on a loaded machine; the program
