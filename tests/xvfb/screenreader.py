@@ -263,19 +263,20 @@ def _open_about_box(walk):
     walk.session.focus(walk.about)
 
 
-# The line each Orca release logs as it takes up the box's activation (43, 48).
+# The line each Orca release logs once it has the box's activation in hand:
+# Orca 43 as it deals with it; Orca 48 as it queues it, since it deals with
+# every key press, each repeat of a held key among them, before its queue.
 ABOUT_BOX_ACTIVATED = ("OBJECT EVENT: window:activate (0, 0, Info)",
-                       "Dequeued window:activate for [dialog: 'Info']")
+                       "Queued window:activate for [dialog: 'Info']")
 
 
 def _open_about_box_holding_f1(walk):
-    """F1 held down until Orca has dealt with the box's activation, as a
-    slow finger, or a busy machine, makes it: Orca must have heard F1 go
-    down by then, or it takes the activation for a side effect of the key
-    it heard last (here flat review's, which it kept for itself). A held
-    key repeats, and Orca deals with each repeat before any event of the
-    program: were the activation never seen, the walk would go on with
-    Orca seconds behind, so that fails the step."""
+    """F1 held down until Orca has the box's activation in hand, as a slow
+    finger, or a busy machine, makes it: Orca must have heard F1 go down by
+    then, or Orca 43 takes the activation for a side effect of the key it
+    heard last (here flat review's, which it kept for itself). A held key
+    repeats: were the activation never seen, Orca would fall ever further
+    behind, so that fails the step."""
     session = walk.session
     before = session.handled(ABOUT_BOX_ACTIVATED)
     session._xdotool("keydown", "F1")
