@@ -87,6 +87,39 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
     EXPECT_TRUE(filter.Passes(caretInZ));
 }
 
+// Typing into one field rewrites the others: their text changes stay in,
+// as does the change of the field Tab reaches, written while the one left
+// behind converts, until its focus was announced. Back from a popup, which
+// nobody announces, the field's own changes go out.
+TEST_F(ScreenReader, TextChangesGoOutOnlyFromTheAnnouncedFocus)
+{
+    FocusedTextEvents& filter = Fields().TextEvents();
+    TRxCalcEdit* z = m_form->zedi;
+    TRxCalcEdit* n = m_form->nedi;
+    QAccessibleTextInsertEvent typedInZ(z, 0, QStringLiteral("1"));
+    QAccessibleTextRemoveEvent deletedInZ(z, 0, QStringLiteral("1"));
+    QAccessibleTextUpdateEvent zRewritten(z, 0, QStringLiteral("0"), QStringLiteral("4.55"));
+    QAccessibleTextUpdateEvent nRewritten(n, 0, QStringLiteral("0"), QStringLiteral("6.25"));
+    QAccessibleEvent focusOnZ(z, QAccessible::Focus);
+    const bool focusEventReachesTheFilter = ruvello::testing::QtHandsEventsToTheUpdateHandler();
+
+    z->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(filter.Passes(focusOnZ));
+    EXPECT_TRUE(filter.Passes(typedInZ));
+    EXPECT_TRUE(filter.Passes(deletedInZ));
+    EXPECT_TRUE(filter.Passes(zRewritten));
+    EXPECT_FALSE(filter.Passes(nRewritten)) << "a field without the focus";
+
+    n->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(filter.Passes(zRewritten)) << "the field left behind";
+    EXPECT_EQ(filter.Passes(nRewritten), focusEventReachesTheFilter)
+        << "the field reached, before its focus event unless Qt handed that on";
+
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(n, &back);
+    EXPECT_TRUE(filter.Passes(nRewritten)) << "back from a popup";
+}
+
 // Orca 48 takes the tab chosen in a tab list without the focus for the
 // focus: after Ctrl+Tab from a field it would name the tab and stay on it.
 // The tab list's change of page goes out only while the list has the focus,

@@ -94,6 +94,7 @@ class FocusEventOrderTest(unittest.TestCase):
                 name = role = None
             sent.append((event.type, name, event.detail1, role))
         kinds = ("object:text-caret-moved", "object:text-selection-changed",
+                 "object:text-changed:insert", "object:text-changed:delete",
                  "object:state-changed:focused", "object:selection-changed",
                  "object:state-changed:selected")
         pyatspi.Registry.registerEventListener(record, *kinds)
