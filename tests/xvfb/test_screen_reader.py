@@ -99,6 +99,11 @@ class FocusEventOrderTest(unittest.TestCase):
                  "object:state-changed:selected")
         pyatspi.Registry.registerEventListener(record, *kinds)
         self.addCleanup(pyatspi.Registry.deregisterEventListener, record, *kinds)
+        # The program sends only what somebody listens to, and hears of new
+        # listeners from the registry: a call to it now (a text, which no
+        # cache answers) comes after that news.
+        pyatspi.findDescendant(s.application(), lambda o: o is not None and
+                               o.name == "Original size").queryText().getText(0, -1)
 
         context = GLib.MainContext.default()
 
