@@ -87,6 +87,67 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
     EXPECT_TRUE(filter.Passes(caretInZ));
 }
 
+// Typing into one field rewrites the others: their text changes stay in,
+// as does the change of the field Tab reaches, written while the one left
+// behind converts, until its focus was announced. Back from a popup, which
+// nobody announces, the field's own changes go out.
+TEST_F(ScreenReader, TextChangesGoOutOnlyFromTheAnnouncedFocus)
+{
+    FocusedTextEvents& filter = Fields().TextEvents();
+    TRxCalcEdit* z = m_form->zedi;
+    TRxCalcEdit* n = m_form->nedi;
+    QAccessibleTextInsertEvent typedInZ(z, 0, QStringLiteral("1"));
+    QAccessibleTextRemoveEvent deletedInZ(z, 0, QStringLiteral("1"));
+    QAccessibleTextUpdateEvent zRewritten(z, 0, QStringLiteral("0"), QStringLiteral("4.55"));
+    QAccessibleTextUpdateEvent nRewritten(n, 0, QStringLiteral("0"), QStringLiteral("6.25"));
+    QAccessibleEvent focusOnZ(z, QAccessible::Focus);
+    const bool focusEventReachesTheFilter = ruvello::testing::QtHandsEventsToTheUpdateHandler();
+
+    z->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(filter.Passes(focusOnZ));
+    EXPECT_TRUE(filter.Passes(typedInZ));
+    EXPECT_TRUE(filter.Passes(deletedInZ));
+    EXPECT_TRUE(filter.Passes(zRewritten));
+    EXPECT_FALSE(filter.Passes(nRewritten)) << "a field without the focus";
+
+    n->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(filter.Passes(zRewritten)) << "the field left behind";
+    EXPECT_EQ(filter.Passes(nRewritten), focusEventReachesTheFilter)
+        << "the field reached, before its focus event unless Qt handed that on";
+
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(n, &back);
+    EXPECT_TRUE(filter.Passes(nRewritten)) << "back from a popup";
+}
+
+// Orca 48 takes the tab chosen in a tab list without the focus for the
+// focus: after Ctrl+Tab from a field it would name the tab and stay on it.
+// The tab list's change of page goes out only while the list has the focus,
+// as Left and Right on it make it.
+TEST_F(ScreenReader, ATabListsChoiceGoesOutOnlyWhileTheListHasTheFocus)
+{
+    FocusedTextEvents& filter = Fields().TextEvents();
+    QTabBar* tabs = m_form->PageControl1->tabBar();
+    QAccessibleEvent chosen(tabs, QAccessible::Selection);
+    chosen.setChild(1);
+    struct Case
+    {
+        const char* focus;
+        QWidget* widget;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a field", m_form->zedi, false},
+        {"the tab list", tabs, true},
+        {"the field again", m_form->orig, false},
+    };
+    for (const Case& focus : cases) {
+        focus.widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focus.widget->hasFocus()) << focus.focus;
+        EXPECT_EQ(filter.Passes(chosen), focus.passes) << "with the focus on " << focus.focus;
+    }
+}
+
 // The filter stands in front of whatever handler Qt had and hands on what
 // it passes: here the recorder that main() installed before the application
 // object installed the filter, where Qt's bridge would be on a desktop.

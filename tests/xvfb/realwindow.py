@@ -39,7 +39,8 @@ def missing_tools():
     # PyGObject and pyatspi warn about their own internals on import and use.
     warnings.filterwarnings("ignore", category=ImportWarning)
     warnings.filterwarnings("ignore", category=DeprecationWarning)
-    missing = [tool for tool in ("Xvfb", "xdotool", "dbus-daemon") if not shutil.which(tool)]
+    missing = [tool for tool in ("Xvfb", "xauth", "xdotool", "dbus-daemon")
+               if not shutil.which(tool)]
     if not os.access(ATSPI_BUS_LAUNCHER, os.X_OK):
         missing.append("at-spi-bus-launcher (at-spi2-core)")
     for module, package in (("Xlib", "python3-xlib"), ("pyatspi", "python3-pyatspi")):
@@ -133,6 +134,7 @@ class Session:
         self._children = []  # (name, Popen), stopped in reverse order
         self._dir = None
         self.display = None
+        self._xauthority = None
         self.process = None
         self.x = None
         self.app = None
@@ -228,14 +230,30 @@ class Session:
                if not key.startswith(("XDG_", "DBUS_", "AT_SPI", "WAYLAND", "QT_", "LC_"))}
         env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self._dir)
         env.pop("XAUTHORITY", None)
+        if self.display:
+            env["XAUTHORITY"] = self._xauthority
         return env
 
     def _start_x(self):
         # -displayfd lets Xvfb take a free display itself (no race with tests
         # running in parallel) and tells us the number once it accepts clients.
+        # The server lets in only the session's own clients, which hold its
+        # cookie: an X client of another session or of the desktop that
+        # reaches this display by mistake gets no say in what is tested. The
+        # server takes every cookie of its file, whatever display it names;
+        # the clients look for the display's own.
+        self._xauthority = os.path.join(self._dir, "Xauthority")
+        cookie = os.urandom(16).hex()
+
+        def authorize(display):
+            subprocess.run(["xauth", "-q", "-f", self._xauthority, "add", display, ".", cookie],
+                           check=True, timeout=START_TIMEOUT, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        authorize(":0")
         read_end, write_end = os.pipe()
         try:
             self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-auth", self._xauthority,
                                  "-screen", "0", self.screen + "x24", "-nocursor"],
                         env=dict(os.environ), pass_fds=(write_end,))
             os.close(write_end)
@@ -245,6 +263,8 @@ class Session:
             os.close(read_end)
             if write_end is not None:
                 os.close(write_end)
+        authorize(self.display)
+        os.environ["XAUTHORITY"] = self._xauthority
         from Xlib import display
         self.x = display.Display(self.display)
         self._atom = lambda name: self.x.intern_atom(name)

@@ -19,6 +19,8 @@ from realwindow import MissingTool, Session
 
 SPEECH_DISPATCHER = "speech-dispatcher"
 GENERIC_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
+# Starts Orca without its one-instance check, which kills every other Orca.
+PRIVATE_ORCA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "private_orca.py")
 # Orca's first words once it has loaded its scripts and reached its speech.
 ORCA_READY = "Screen reader on."
 
@@ -91,7 +93,7 @@ class ScreenReaderSession(Session):
                    GTK_A11Y="none", NO_AT_BRIDGE="1", LANG="en_US.UTF-8",
                    LC_ALL="en_US.UTF-8")
         self.orca_log = os.path.join(self._dir, "orca-debug.txt")
-        self.orca = self._spawn("orca", ["/usr/bin/python3", shutil.which("orca"), "--replace",
+        self.orca = self._spawn("orca", ["/usr/bin/python3", PRIVATE_ORCA, shutil.which("orca"),
                                          "-u", os.path.join(home, "orca"),
                                          f"--debug-file={self.orca_log}"], env=env)
         # Orca loads for seconds, longer on a loaded machine; the program
@@ -111,11 +113,12 @@ class ScreenReaderSession(Session):
             return []
 
     def handled(self, text):
-        """How many lines of Orca's debug file hold text: what it has
-        dealt with so far."""
+        """How many lines of Orca's debug file hold text, or one of the
+        texts of a tuple: what it has dealt with so far."""
+        texts = text if isinstance(text, tuple) else (text,)
         try:
             with open(self.orca_log, encoding="utf-8", errors="replace") as f:
-                return sum(text in line for line in f)
+                return sum(any(t in line for t in texts) for line in f)
         except OSError:
             return 0
 
@@ -260,21 +263,30 @@ def _open_about_box(walk):
     walk.session.focus(walk.about)
 
 
-ABOUT_BOX_ACTIVATED = "OBJECT EVENT: window:activate (0, 0, Info)"
+# The line each Orca release logs once it has the box's activation in hand:
+# Orca 43 as it deals with it; Orca 48 as it queues it, since it deals with
+# every key press, each repeat of a held key among them, before its queue.
+ABOUT_BOX_ACTIVATED = ("OBJECT EVENT: window:activate (0, 0, Info)",
+                       "Queued window:activate for [dialog: 'Info']")
 
 
 def _open_about_box_holding_f1(walk):
-    """F1 held down until Orca has dealt with the box's activation, as a
-    slow finger, or a busy machine, makes it: Orca must have heard F1 go
-    down by then, or it takes the activation for a side effect of the key
-    it heard last (here flat review's, which it kept for itself)."""
+    """F1 held down until Orca has the box's activation in hand, as a slow
+    finger, or a busy machine, makes it: Orca must have heard F1 go down by
+    then, or Orca 43 takes the activation for a side effect of the key it
+    heard last (here flat review's, which it kept for itself). A held key
+    repeats: were the activation never seen, Orca would fall ever further
+    behind, so that fails the step."""
     session = walk.session
     before = session.handled(ABOUT_BOX_ACTIVATED)
     session._xdotool("keydown", "F1")
     try:
         walk.about = session.wait_for_window("Info", timeout=30)
-        deadline = time.monotonic() + 10
-        while session.handled(ABOUT_BOX_ACTIVATED) == before and time.monotonic() < deadline:
+        deadline = time.monotonic() + 30
+        while session.handled(ABOUT_BOX_ACTIVATED) == before:
+            if time.monotonic() > deadline:
+                raise AssertionError("Orca never took up the About box's activation"
+                                     f" (no line holding one of {ABOUT_BOX_ACTIVATED})")
             time.sleep(0.02)
     finally:
         session._xdotool("keyup", "F1")
@@ -319,8 +331,9 @@ ABOUT_OPENED = ("Info dialog", "Ruvello, Version 1.0.", "Sizes and speeds true t
 SCALES = ("Z", "N", "TT", "H0", "0", "1", "G")
 
 
-# Orca ignores a window's activation that it takes for a side effect of a key
-# it kept for itself: then only the focus event is left to present the box.
+# Orca 43 ignores a window's activation that it takes for a side effect of a
+# key it kept for itself: then only the focus event is left to present the
+# box. Orca 48 has no such rule, and never logs this.
 KEY_GRAB_IGNORED = "Ignoring event. Likely from key grab."
 
 

@@ -66,7 +66,9 @@ class FocusEventOrderTest(unittest.TestCase):
     """What the program sends over AT-SPI, without Orca: a reader that gets to
     an event late asks the object's state then, so a caret or selection
     event from a field is sent only after that field's focus event and
-    before it loses the focus."""
+    before it loses the focus. A reader takes the tab chosen in a tab list
+    for the focus, so the tab list tells of a change of page only while it
+    has the focus."""
 
     def setUp(self):
         try:
@@ -87,14 +89,21 @@ class FocusEventOrderTest(unittest.TestCase):
 
         def record(event):
             try:
-                name = event.source.name
+                name, role = event.source.name, event.source.getRole()
             except Exception:  # the source of a closing box may be gone
-                name = None
-            sent.append((event.type, name, event.detail1))
+                name = role = None
+            sent.append((event.type, name, event.detail1, role))
         kinds = ("object:text-caret-moved", "object:text-selection-changed",
-                 "object:state-changed:focused")
+                 "object:text-changed:insert", "object:text-changed:delete",
+                 "object:state-changed:focused", "object:selection-changed",
+                 "object:state-changed:selected")
         pyatspi.Registry.registerEventListener(record, *kinds)
         self.addCleanup(pyatspi.Registry.deregisterEventListener, record, *kinds)
+        # The program sends only what somebody listens to, and hears of new
+        # listeners from the registry: a call to it now (a text, which no
+        # cache answers) comes after that news.
+        pyatspi.findDescendant(s.application(), lambda o: o is not None and
+                               o.name == "Original size").queryText().getText(0, -1)
 
         context = GLib.MainContext.default()
 
@@ -158,6 +167,8 @@ class FocusEventOrderTest(unittest.TestCase):
             ("Shift+Tab to Original size", lambda: s.key("shift+Tab"), "Original size"),
             ("Ctrl+Tab to Original speed", lambda: s.key("ctrl+Tab"), "Original speed"),
             ("100 and Tab to the tabs", lambda: (s.type("100"), s.key("Tab")), TABS),
+            ("Left on the tabs to the size page", lambda: s.key("Left"), TABS),
+            ("Right on the tabs to the speed page", lambda: s.key("Right"), TABS),
             ("Shift+Tab to Original speed", lambda: s.key("shift+Tab"), "Original speed"),
             ("About box opened and closed", open_and_close_about_box, "Original speed"),
             ("Ctrl+Shift+Tab to Original size", lambda: s.key("ctrl+shift+Tab"), "Original size"),
@@ -177,19 +188,25 @@ class FocusEventOrderTest(unittest.TestCase):
         focused()
         dispatch_pending()
 
-        focus = None
-        text_events = 0
-        for kind, source, detail in sent:
+        tab_roles = (pyatspi.ROLE_PAGE_TAB_LIST, pyatspi.ROLE_PAGE_TAB)
+        focus = focus_role = None
+        text_events = tab_events = 0
+        for kind, source, detail, role in sent:
             if kind == "object:state-changed:focused":
                 if detail:
-                    focus = source
+                    focus, focus_role = source, role
                 elif source == focus:
-                    focus = None
+                    focus = focus_role = None
+            elif role in tab_roles:
+                tab_events += 1
+                self.assertIn(focus_role, tab_roles, f"{kind} from {source} with the focus on "
+                              f"{focus}; sent:\n" + "\n".join(map(str, sent)))
             elif source in FIELDS:
                 text_events += 1
                 self.assertEqual(source, focus, f"{kind} from {source} with the focus on "
                                  f"{focus}; sent:\n" + "\n".join(map(str, sent)))
         self.assertGreater(text_events, 0, "typing sent no caret events")
+        self.assertGreater(tab_events, 0, "Left and Right on the tabs told of no change of page")
 
 
 def use_program(program):

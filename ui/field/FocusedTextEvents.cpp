@@ -27,6 +27,8 @@ void FocusedTextEvents::FocusEntering(QObject* field, Qt::FocusReason reason)
 {
     if (reason != Qt::PopupFocusReason)
         m_focusToAnnounce = field;
+    else
+        m_announcedFocus = field;
 }
 
 bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
@@ -35,11 +37,32 @@ bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
     case QAccessible::Focus:
         if (event.object() == m_focusToAnnounce)
             m_focusToAnnounce = nullptr;
+        m_announcedFocus = event.object();
         return true;
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged: {
         const auto* widget = qobject_cast<const QWidget*>(event.object());
         return widget != nullptr && widget->hasFocus() && widget != m_focusToAnnounce;
+    }
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated: {
+        // Each key typed into one field rewrites the seven others: a screen
+        // reader says nothing of a text it is not on, and Orca 48 deals with
+        // such events only when its input is quiet, so that seconds later it
+        // still reads stale ones as news of a focus that came back meanwhile.
+        // A field written as another one is left has the focus already,
+        // though not yet announced. Before any focus was announced (a screen
+        // reader started late), the focus alone counts.
+        const auto* widget = qobject_cast<const QWidget*>(event.object());
+        return widget == nullptr || (widget->hasFocus() && (m_announcedFocus == nullptr ||
+                                                            event.object() == m_announcedFocus));
+    }
+    case QAccessible::Selection: {
+        // Qt 6.8's bridge tells of the container's selection change as well
+        // as of the item's selected state; Qt 6.4's only of the latter.
+        const auto* widget = qobject_cast<const QWidget*>(event.object());
+        return widget == nullptr || widget->hasFocus();
     }
     default:
         return true;

@@ -11,7 +11,12 @@ namespace ruvello {
 // widget that has the focus, and from it only once its focus event has gone
 // out: a busy screen reader that reads such an event late finds the field
 // focused and, taking it for its focus, says nothing when the focus event
-// comes. Every other event goes on as it came.
+// comes. A text's changes go out only while its widget has the focus, and
+// that focus was announced: typing into one field rewrites all the others,
+// which nobody reads unless on them. A control's change of its one selected item goes out only
+// while the control has the focus: Orca 48 takes the item chosen in a control without it for the
+// focus, so a page tab that Ctrl+Tab chose from a field would be announced after the field, and
+// Orca's focus left on the tab. Every other event goes on as it came.
 class FocusedTextEvents
 {
 public:
@@ -34,6 +39,8 @@ private:
     bool m_installed = false;
     QAccessible::UpdateHandler m_next = nullptr;
     QPointer<QObject> m_focusToAnnounce;
+    // The focus last announced, or returned to from a popup.
+    QPointer<QObject> m_announcedFocus;
 };
 
 } // namespace ruvello
