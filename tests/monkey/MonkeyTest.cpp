@@ -270,8 +270,11 @@ protected:
             return 1;
         case PdmDevicePixelRatioScaled:
             return static_cast<int>(devicePixelRatioFScale());
+        default:
+            // Metrics a later Qt adds (6.8's encoded pixel ratio) keep the
+            // base class's answer, which follows from the ones above.
+            return QPaintDevice::metric(metric);
         }
-        return 0;
     }
 
 private:
