@@ -1,30 +1,54 @@
 """The Windows installer in a fresh wine prefix, as a user would meet it.
 
-Installs build/package/windows/ruvello-<version>-setup.exe silently (/S),
-checks what it installed (the program folder, the Start-menu entry, the
-"Apps" entry), starts the installed program in a private Xvfb, types 1000
-and reads the Z field back through the clipboard: Tab to the field, Ctrl+A,
-Ctrl+C, and the X CLIPBOARD selection that wine hands on. Then it uninstalls
-silently and checks that nothing of it is left. wine's exit codes prove
-nothing here (a stub that cannot start still returns 0), so every step is
-judged by what it left behind.
+Installs ruvello-<version>-setup.exe silently (/S) and checks what it
+installed: exactly the program's folder (the same files as the portable zip,
+byte for byte, and the uninstaller), the Start-menu entry and the "Apps"
+entry. Then it starts the installed program in a private Xvfb, types 1000
+into the prototype field and reads every scale field back through the
+clipboard (Tab, Ctrl+A, Ctrl+C, and the X CLIPBOARD selection that wine
+hands on), closes it with Alt+F4, uninstalls silently and checks that
+nothing of it is left on the drive or in the registry.
 
-    /usr/bin/python3 test_installed_program.py SETUP.EXE VERSION
+wine's exit codes prove nothing here (a stub that cannot start still
+returns 0), so every step is judged by what it left behind.
+
+    /usr/bin/python3 test_installed_program.py PACKAGE_DIR VERSION
 """
 
 import os
 import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 WINE = "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else "wine"
 WINESERVER = next((p for p in ("/usr/lib/wine/wineserver64", "/usr/lib/wine/wineserver")
                    if os.access(p, os.X_OK)), "wineserver")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ruvello"
 START_TIMEOUT = 120.0
+
+# What the folder must hold: the program, the DLLs it loads and nothing
+# else, and the licences of what it ships.
+INSTALLED = sorted([
+    "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+    "libgcc_s_seh-1.dll", "libstdc++-6.dll", "libwinpthread-1.dll",
+    "licenses/GCC-runtime-libraries.txt", "licenses/GPL-3.0.txt", "licenses/Qt-LGPL-3.0.txt",
+    "licenses/Qt-copyright.txt", "licenses/README.txt", "licenses/Ruvello-MIT.txt",
+    "licenses/mingw-w64.txt",
+    "platforms/qwindows.dll", "ruvello.exe", "styles/qwindowsvistastyle.dll",
+    "uninstall.exe",
+])
+
+# 1000 mm of prototype in each scale, worked out by hand from the scales'
+# ratios and rounded to two decimals: 1000/220 = 4.5454…, 1000/160,
+# 1000/120 = 8.333…, 1000/87 = 11.494…, 1000/45 = 22.222…, 1000/32,
+# 1000/22.5 = 44.444…
+SCALES = [("Z", "4.55"), ("N", "6.25"), ("TT", "8.33"), ("H0", "11.49"), ("0", "22.22"),
+          ("1", "31.25"), ("G", "44.44")]
 
 
 class Failure(Exception):
@@ -52,8 +76,8 @@ def start_xvfb():
 
 
 def clipboard_text(display):
-    """The CLIPBOARD selection's text as an X client reads it."""
-    from Xlib import X, Xatom, display as xdisplay
+    """The CLIPBOARD selection's text as an X client reads it, or None."""
+    from Xlib import X, display as xdisplay
     connection = xdisplay.Display(display)
     try:
         window = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
@@ -61,6 +85,7 @@ def clipboard_text(display):
         utf8 = connection.intern_atom("UTF8_STRING")
         target = connection.intern_atom("RUVELLO_TEST")
         window.convert_selection(clipboard, utf8, target, X.CurrentTime)
+        connection.flush()
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             if connection.pending_events():
@@ -77,21 +102,45 @@ def clipboard_text(display):
         connection.close()
 
 
-def main(setup, version):
-    prefix = tempfile.mkdtemp(prefix="ruvello-wine-")
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+def files_under(top, leave_out=()):
+    """Every file and folder below top, as paths relative to it."""
+    found = []
+    for folder, dirs, files in os.walk(top):
+        relative = os.path.relpath(folder, top)
+        dirs[:] = [d for d in dirs if os.path.normpath(os.path.join(relative, d)) not in leave_out]
+        found += [os.path.normpath(os.path.join(relative, name)) + "/" for name in dirs]
+        found += [os.path.normpath(os.path.join(relative, name)) for name in files]
+    return sorted(found)
+
+
+def pe_subsystem(path):
+    """The Subsystem field of a PE file's optional header (2 GUI, 3 console)."""
+    with open(path, "rb") as data:
+        header = data.read(4096)
+    pe = struct.unpack_from("<I", header, 0x3C)[0]
+    return struct.unpack_from("<H", header, pe + 24 + 68)[0]
+
+
+def main(package_dir, version):
+    setup = os.path.abspath(os.path.join(package_dir, f"ruvello-{version}-setup.exe"))
+    portable = os.path.join(package_dir, f"ruvello-{version}-windows-x86_64.zip")
+    check(os.path.isfile(setup) and os.path.isfile(portable), "the installer and the zip exist")
+
+    prefix = tempfile.mkdtemp(prefix="wine-installer-test-")
+    # English separators, whatever this machine's locale.
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", LANG="C.UTF-8",
+               LC_ALL="C.UTF-8",
                WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
+    env.pop("WAYLAND_DISPLAY", None)
     xvfb, display = start_xvfb()
     env["DISPLAY"] = display
     program = None
 
-    def wine(*args, wait=True):
-        process = subprocess.Popen([WINE, *args], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        if wait:
-            process.wait(timeout=START_TIMEOUT)
-            subprocess.run([WINESERVER, "-w"], env=env, timeout=START_TIMEOUT)
-        return process
+    def wine(*args):
+        subprocess.run([WINE, *args], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
+        # The uninstaller hands on to a copy of itself and returns at once.
+        subprocess.run([WINESERVER, "-w"], env=env, timeout=START_TIMEOUT)
 
     def registry(key):
         result = subprocess.run([WINE, "reg", "query", key], env=env, capture_output=True,
@@ -108,24 +157,37 @@ def main(setup, version):
         folder = os.path.join(drive, "Program Files", "Ruvello")
         menu = os.path.join(drive, "ProgramData", "Microsoft", "Windows", "Start Menu",
                             "Programs", "Ruvello.lnk")
-        before = sorted(os.listdir(os.path.join(drive, "Program Files")))
+        # The user's temporary folder is left out: the uninstaller runs from a
+        # copy of itself there, which Windows removes at the next start.
+        temp = tuple(os.path.join("users", user, "Temp")
+                     for user in os.listdir(os.path.join(drive, "users")))
+        drive_before = files_under(drive, leave_out=temp)
 
-        wine(os.path.abspath(setup), "/S")
-        for name in ("ruvello.exe", "uninstall.exe", "Qt6Core.dll", "Qt6Gui.dll",
-                     "Qt6Widgets.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
-                     "libwinpthread-1.dll", os.path.join("platforms", "qwindows.dll"),
-                     os.path.join("styles", "qwindowsvistastyle.dll"),
-                     os.path.join("licenses", "Qt-LGPL-3.0.txt")):
-            check(os.path.isfile(os.path.join(folder, name)), f"installed {name}")
+        start = time.monotonic()
+        wine(setup, "/S")
+        print(f"     installed in {time.monotonic() - start:.1f} s", flush=True)
+        installed = [f for f in files_under(folder) if not f.endswith("/")]
+        check(installed == INSTALLED,
+              f"the folder holds exactly the program, its DLLs and licences (has {installed})")
+        with zipfile.ZipFile(portable) as archive:
+            same = sorted(archive.namelist()) == [
+                "Ruvello/" + name for name in INSTALLED if name != "uninstall.exe"] and all(
+                    archive.read("Ruvello/" + name) == open(os.path.join(folder, name), "rb").read()
+                    for name in INSTALLED if name != "uninstall.exe")
+        check(same, "the zip holds the same files, byte for byte")
+        check(pe_subsystem(os.path.join(folder, "ruvello.exe")) == 2,
+              "ruvello.exe is a GUI program (no console window)")
         check(os.path.isfile(menu), "Start-menu entry")
         entry = registry(UNINSTALL_KEY)
         for value in ("DisplayName    REG_SZ    Ruvello",
                       f"DisplayVersion    REG_SZ    {version}",
                       "Publisher    REG_SZ    Ruvello developers",
-                      'DisplayIcon    REG_SZ    "C:\\Program Files\\Ruvello\\ruvello.exe",0'):
+                      'DisplayIcon    REG_SZ    "C:\\Program Files\\Ruvello\\ruvello.exe",0',
+                      'UninstallString    REG_SZ    "C:\\Program Files\\Ruvello\\uninstall.exe"'):
             check(value in entry, f'"Apps" entry has {value.split()[0]}')
 
-        program = wine(r"C:\Program Files\Ruvello\ruvello.exe", wait=False)
+        program = subprocess.Popen([WINE, r"C:\Program Files\Ruvello\ruvello.exe"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + START_TIMEOUT
         windows = []
         while not windows and time.monotonic() < deadline:
@@ -135,26 +197,47 @@ def main(setup, version):
         window = windows[0]
         xdotool("windowfocus", "--sync", window)
         time.sleep(1)
-        xdotool("type", "--delay", "50", "1000")
-        # The prototype field has the focus at start; Z is the next field.
-        xdotool("key", "--delay", "100", "Tab", "ctrl+a", "ctrl+c")
-        deadline = time.monotonic() + 20
-        text = None
-        while text != "4.55" and time.monotonic() < deadline:
-            time.sleep(0.5)
-            text = clipboard_text(display)
-        check(text == "4.55", f"1000 gives Z = 4.55 (read {text!r})")
-        xdotool("windowclose", window)
-        program.wait(timeout=60)
-        subprocess.run([WINESERVER, "-w"], env=env, timeout=START_TIMEOUT)
+        # The page tabs have the focus at start; the prototype field is next.
+        xdotool("key", "--delay", "100", "Tab")
+        xdotool("type", "--delay", "100", "1000")
+        previous = None
+        for scale, expected in SCALES:
+            xdotool("key", "--delay", "100", "Tab", "ctrl+a", "ctrl+c")
+            deadline = time.monotonic() + 20
+            text = previous
+            while text == previous and time.monotonic() < deadline:
+                time.sleep(0.3)
+                text = clipboard_text(display)
+            check(text == expected, f"1000 gives {scale} = {expected} (read {text!r})")
+            previous = text
+        xdotool("key", "alt+F4")
+        try:
+            program.wait(timeout=60)
+            closed = True
+        except subprocess.TimeoutExpired:
+            closed = False
+        check(closed, "Alt+F4 ends the program")
         program = None
+        subprocess.run([WINESERVER, "-w"], env=env, timeout=START_TIMEOUT)
 
+        start = time.monotonic()
         wine(r"C:\Program Files\Ruvello\uninstall.exe", "/S")
+        print(f"     uninstalled in {time.monotonic() - start:.1f} s", flush=True)
         check(not os.path.exists(folder), "the program folder is gone")
         check(not os.path.exists(menu), "the Start-menu entry is gone")
         check("Ruvello" not in registry(UNINSTALL_KEY), 'the "Apps" entry is gone')
-        check(sorted(os.listdir(os.path.join(drive, "Program Files"))) == before,
-              "Program Files as before")
+        drive_after = files_under(drive, leave_out=temp)
+        check(drive_after == drive_before,
+              "drive C: as before (new: {}, gone: {})".format(
+                  sorted(set(drive_after) - set(drive_before)),
+                  sorted(set(drive_before) - set(drive_after))))
+        subprocess.run([WINESERVER, "-k"], env=env, timeout=60)
+        subprocess.run([WINESERVER, "-w"], env=env, timeout=60)
+        mentions = []
+        for hive in ("system.reg", "user.reg"):
+            with open(os.path.join(prefix, hive), encoding="utf-8", errors="replace") as data:
+                mentions += [line.strip() for line in data if "ruvello" in line.lower()]
+        check(not mentions, f"the registry names Ruvello nowhere (found {mentions})")
         return 0
     except Failure:
         return 1
