@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zipfile
 
 WINE = "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else "wine"
@@ -61,45 +62,153 @@ def check(condition, what):
         raise Failure(what)
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                             "-screen", "0", "1024x768x24"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    if not select.select([read_end], [], [], 30)[0]:
-        xvfb.kill()
-        raise Failure("Xvfb did not start")
-    display = os.read(read_end, 64).decode().strip()
-    os.close(read_end)
-    return xvfb, ":" + display
+def start_xvfb(log):
+    """A private Xvfb on a free display, and this test's own connection to it.
+
+    The connection stays open for the whole test: it keeps the server from
+    resetting when wine's last client leaves, and it makes sure every key
+    and every clipboard read goes to this test's server, never to another
+    test's that took the number after this one ended.
+    """
+    from Xlib import display as xdisplay
+    from Xlib.support import unix_connect
+    # The abstract socket first: the server alone holds that name, while the
+    # socket file in /tmp/.X11-unix can be replaced or removed by another
+    # server starting on the same number.
+    by_file = unix_connect._get_unix_socket
+
+    def abstract_first(address):
+        if not address.startswith("\0"):
+            try:
+                return by_file("\0" + address)
+            except OSError:
+                pass
+        return by_file(address)
+
+    unix_connect._get_unix_socket = abstract_first
+    for attempt in range(3):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-noreset", "-screen", "0", "1024x768x24"],
+                                pass_fds=(write_end,), stdout=log, stderr=log)
+        os.close(write_end)
+        # Xvfb can name a display, find it taken after all (by a server
+        # starting beside it) and name the next: its own is the last it
+        # names before it closes the pipe or falls silent for a second.
+        named = b""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            wait = 1.0 if named.strip() else deadline - time.monotonic()
+            if not select.select([read_end], [], [], max(wait, 0))[0]:
+                break
+            data = os.read(read_end, 64)
+            if not data:
+                break
+            named += data
+        lines = named.decode().split()
+        if lines and xvfb.poll() is None:
+            display = ":" + lines[-1]
+            try:
+                connection = xdisplay.Display(display)
+                connection.screen().root.get_geometry()
+                if xvfb.poll() is None:
+                    # The pipe stays open: a server that names a display
+                    # again later must not die of writing to a closed one.
+                    return xvfb, display, connection
+            except Exception as error:
+                print(f"     Xvfb on {display} did not answer ({error!r})", flush=True)
+        os.close(read_end)
+        print(f"     Xvfb did not start (attempt {attempt + 1}), trying again", flush=True)
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+    raise Failure("Xvfb did not start")
 
 
-def clipboard_text(display):
-    """The CLIPBOARD selection's text as an X client reads it, or None."""
-    from Xlib import X, display as xdisplay
-    connection = xdisplay.Display(display)
-    try:
-        window = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-        clipboard = connection.intern_atom("CLIPBOARD")
-        utf8 = connection.intern_atom("UTF8_STRING")
-        target = connection.intern_atom("RUVELLO_TEST")
-        window.convert_selection(clipboard, utf8, target, X.CurrentTime)
-        connection.flush()
+class Screen:
+    """Keys, windows and the clipboard through one X connection."""
+
+    def __init__(self, connection):
+        from Xlib import X
+        self.x = connection
+        self.root = connection.screen().root
+        self.requestor = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.x.sync()
+
+    def visible_window(self, name):
+        from Xlib import X, error
+        for window in self.root.query_tree().children:
+            try:
+                if (window.get_wm_name() == name
+                        and window.get_attributes().map_state == X.IsViewable):
+                    return window
+            except error.BadWindow:
+                pass
+        return None
+
+    def focus(self, window):
+        from Xlib import X
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.x.sync()
+
+    def keys(self, *chords):
+        """Each chord ("Tab", "Control_L+a") pressed and released in turn."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+        for chord in chords:
+            codes = [self.x.keysym_to_keycode(XK.string_to_keysym(name))
+                     for name in chord.split("+")]
+            for code in codes:
+                xtest.fake_input(self.x, X.KeyPress, code)
+            for code in reversed(codes):
+                xtest.fake_input(self.x, X.KeyRelease, code)
+            self.x.sync()
+            time.sleep(0.1)
+
+    def clipboard_text(self):
+        """The CLIPBOARD selection's text as an X client reads it, or None."""
+        from Xlib import X
+        target = self.x.intern_atom("RUVELLO_TEST")
+        self.requestor.convert_selection(self.x.intern_atom("CLIPBOARD"),
+                                         self.x.intern_atom("UTF8_STRING"), target,
+                                         X.CurrentTime)
+        self.x.flush()
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            if connection.pending_events():
-                event = connection.next_event()
+            if self.x.pending_events():
+                event = self.x.next_event()
                 if event.type == X.SelectionNotify:
                     if event.property == X.NONE:
                         return None
-                    reply = window.get_full_property(target, X.AnyPropertyType)
+                    reply = self.requestor.get_full_property(target, X.AnyPropertyType)
                     return reply.value.decode() if reply else None
             else:
                 time.sleep(0.05)
         return None
-    finally:
-        connection.close()
+
+    def save(self, path):
+        """The whole screen as a PNG, to see what a failed step left."""
+        import zlib
+        from Xlib import X
+        geometry = self.root.get_geometry()
+        width, height = geometry.width, geometry.height
+        pixels = self.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        # Each row's BGRX pixels as the server hands them, as RGB after a filter byte.
+        image = bytearray()
+        for y in range(height):
+            row = pixels[y * width * 4:(y + 1) * width * 4]
+            rgb = bytearray(width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+            image += b"\0" + rgb
+
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(bytes(image), 6)) + chunk(b"IEND", b""))
 
 
 def files_under(top, leave_out=()):
@@ -132,7 +241,9 @@ def main(package_dir, version):
                LC_ALL="C.UTF-8",
                WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
     env.pop("WAYLAND_DISPLAY", None)
-    xvfb, display = start_xvfb()
+    xvfb_log = tempfile.TemporaryFile()
+    xvfb, display, connection = start_xvfb(xvfb_log)
+    screen = Screen(connection)
     env["DISPLAY"] = display
     program = None
 
@@ -146,10 +257,6 @@ def main(package_dir, version):
         result = subprocess.run([WINE, "reg", "query", key], env=env, capture_output=True,
                                 timeout=START_TIMEOUT)
         return result.stdout.decode(errors="replace").replace("\r", "")
-
-    def xdotool(*args):
-        return subprocess.run(["xdotool", *args], env=env, capture_output=True,
-                              timeout=30).stdout.decode().split()
 
     try:
         wine("wineboot", "--init")
@@ -189,28 +296,26 @@ def main(package_dir, version):
         program = subprocess.Popen([WINE, r"C:\Program Files\Ruvello\ruvello.exe"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + START_TIMEOUT
-        windows = []
-        while not windows and time.monotonic() < deadline:
-            windows = xdotool("search", "--onlyvisible", "--name", "^Ruvello$")
+        window = None
+        while window is None and time.monotonic() < deadline:
             time.sleep(0.5)
-        check(bool(windows), "the installed program shows its window")
-        window = windows[0]
-        xdotool("windowfocus", "--sync", window)
+            window = screen.visible_window("Ruvello")
+        check(window is not None, "the installed program shows its window")
+        screen.focus(window)
         time.sleep(1)
         # The page tabs have the focus at start; the prototype field is next.
-        xdotool("key", "--delay", "100", "Tab")
-        xdotool("type", "--delay", "100", "1000")
+        screen.keys("Tab", "1", "0", "0", "0")
         previous = None
         for scale, expected in SCALES:
-            xdotool("key", "--delay", "100", "Tab", "ctrl+a", "ctrl+c")
+            screen.keys("Tab", "Control_L+a", "Control_L+c")
             deadline = time.monotonic() + 20
             text = previous
             while text == previous and time.monotonic() < deadline:
                 time.sleep(0.3)
-                text = clipboard_text(display)
+                text = screen.clipboard_text()
             check(text == expected, f"1000 gives {scale} = {expected} (read {text!r})")
             previous = text
-        xdotool("key", "alt+F4")
+        screen.keys("Alt_L+F4")
         try:
             program.wait(timeout=60)
             closed = True
@@ -239,12 +344,29 @@ def main(package_dir, version):
                 mentions += [line.strip() for line in data if "ruvello" in line.lower()]
         check(not mentions, f"the registry names Ruvello nowhere (found {mentions})")
         return 0
-    except Failure:
+    except Exception as error:
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+            print(f"FAIL {error!r}", flush=True)
+        if xvfb.poll() is not None:
+            xvfb_log.seek(0)
+            print(f"     Xvfb ended with {xvfb.returncode}: "
+                  f"{xvfb_log.read().decode(errors='replace')[-2000:]}", flush=True)
+        shot = os.path.join(tempfile.gettempdir(), "ruvello-installed-program-failure.png")
+        try:
+            screen.save(shot)
+            print(f"     the screen at the failure: {shot}", flush=True)
+        except Exception as shot_error:
+            print(f"     no picture of the screen: {shot_error!r}", flush=True)
         return 1
     finally:
         if program is not None:
             program.kill()
         subprocess.run([WINESERVER, "-k"], env=env, timeout=60)
+        try:
+            connection.close()
+        except Exception:
+            pass
         xvfb.terminate()
         xvfb.wait(timeout=30)
         shutil.rmtree(prefix, ignore_errors=True)
