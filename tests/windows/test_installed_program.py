@@ -363,6 +363,9 @@ def main(package_dir, version):
         if program is not None:
             program.kill()
         subprocess.run([WINESERVER, "-k"], env=env, timeout=60)
+        # The server writes the registry as it ends: only then can the
+        # prefix go.
+        subprocess.run([WINESERVER, "-w"], env=env, timeout=60)
         try:
             connection.close()
         except Exception:
