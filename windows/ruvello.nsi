@@ -37,7 +37,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\licenses\Ruvello-MIT.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\ruvello.exe"
+; The finish page's "Run Ruvello" starts it through Explorer, as the user
+; rather than with the installer's administrator rights.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsUser
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -46,6 +49,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 Function .onInit
     SetShellVarContext all
+FunctionEnd
+
+Function StartAsUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\ruvello.exe"'
 FunctionEnd
 
 Function un.onInit
