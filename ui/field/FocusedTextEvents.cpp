@@ -33,6 +33,7 @@ void FocusedTextEvents::FocusEntering(QObject* field, Qt::FocusReason reason)
 
 bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
 {
+    const auto* widget = qobject_cast<const QWidget*>(event.object());
     switch (event.type()) {
     case QAccessible::Focus:
         if (event.object() == m_focusToAnnounce)
@@ -40,10 +41,8 @@ bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
         m_announcedFocus = event.object();
         return true;
     case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged: {
-        const auto* widget = qobject_cast<const QWidget*>(event.object());
+    case QAccessible::TextSelectionChanged:
         return widget != nullptr && widget->hasFocus() && widget != m_focusToAnnounce;
-    }
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
     case QAccessible::TextUpdated: {
@@ -54,16 +53,13 @@ bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
         // A field written as another one is left has the focus already,
         // though not yet announced. Before any focus was announced (a screen
         // reader started late), the focus alone counts.
-        const auto* widget = qobject_cast<const QWidget*>(event.object());
         return widget == nullptr || (widget->hasFocus() && (m_announcedFocus == nullptr ||
                                                             event.object() == m_announcedFocus));
     }
-    case QAccessible::Selection: {
+    case QAccessible::Selection:
         // Qt 6.8's bridge tells of the container's selection change as well
         // as of the item's selected state; Qt 6.4's only of the latter.
-        const auto* widget = qobject_cast<const QWidget*>(event.object());
         return widget == nullptr || widget->hasFocus();
-    }
     default:
         return true;
     }
