@@ -197,9 +197,7 @@ private:
     mutable FieldEnvironment* m_environment = nullptr; // found on first use
     Extended m_value = 0;
     mutable DrawnCache m_drawnCache;
-    QToolButton* m_button = nullptr;
-    CalculatorSession m_calculator;
-    bool m_quiet = false;      // rebuilds that must not raise Change()
+    // Before the button: making it sends the field an event.
     bool m_changing = false;   // the field changes its text itself
     bool m_takingBack = false; // a change it did not make is being undone
     // The text, caret and selection's other end as the field last left them.
@@ -209,6 +207,9 @@ private:
         int cursor = 0;
         int anchor = 0;
     } m_settled;
+    QToolButton* m_button = nullptr;
+    CalculatorSession m_calculator;
+    bool m_quiet = false;         // rebuilds that must not raise Change()
     bool m_keyDownRaised = false; // for a Tab that QWidget hands on to keyPressEvent
 };
 
