@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <utility>
 #include <vector>
 
 using namespace ruvello::literals;
@@ -371,13 +372,15 @@ struct LineEditRoute
     void (*deliver)(QLineEdit* edit, const QString& text);
 };
 
-void invokeLineEditSlot(QLineEdit* edit, const char* signature, QGenericArgument argument = {},
-                        Qt::ConnectionType connection = Qt::DirectConnection)
+// Qt 6.4's Q_ARG is a QGenericArgument, Qt 6.8's a QMetaMethodArgument.
+template <typename... Arguments>
+void invokeLineEditSlot(QLineEdit* edit, const char* signature, Qt::ConnectionType connection,
+                        Arguments&&... arguments)
 {
     const QMetaObject& meta = QLineEdit::staticMetaObject;
     const QMetaMethod method = meta.method(meta.indexOfMethod(signature));
     ASSERT_TRUE(method.isValid()) << signature;
-    EXPECT_TRUE(method.invoke(edit, connection, argument));
+    EXPECT_TRUE(method.invoke(edit, connection, std::forward<Arguments>(arguments)...));
 }
 
 const LineEditRoute kLineEditRoutes[] = {
@@ -397,17 +400,17 @@ const LineEditRoute kLineEditRoutes[] = {
     {"Clear", [](QLineEdit* edit, const QString&) { edit->clear(); }},
     {"MetaObjectSetText",
      [](QLineEdit* edit, const QString& text) {
-         invokeLineEditSlot(edit, "setText(QString)", Q_ARG(QString, text));
+         invokeLineEditSlot(edit, "setText(QString)", Qt::DirectConnection, Q_ARG(QString, text));
      }},
     {"MetaObjectPaste",
      [](QLineEdit* edit, const QString& text) {
          QGuiApplication::clipboard()->setText(text);
-         invokeLineEditSlot(edit, "paste()");
+         invokeLineEditSlot(edit, "paste()", Qt::DirectConnection);
      }},
     // Queued, the call reaches the field as an event.
     {"MetaObjectQueuedSetText",
      [](QLineEdit* edit, const QString& text) {
-         invokeLineEditSlot(edit, "setText(QString)", Q_ARG(QString, text), Qt::QueuedConnection);
+         invokeLineEditSlot(edit, "setText(QString)", Qt::QueuedConnection, Q_ARG(QString, text));
          QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
      }},
 };
