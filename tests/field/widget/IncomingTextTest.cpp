@@ -1,5 +1,4 @@
 #include "FieldFixture.h"
-#include "UpdateHandlerProbe.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -415,52 +414,34 @@ const LineEditRoute kLineEditRoutes[] = {
      }},
 };
 
-// Records the text, caret and selection events of the field that the
-// environment's filter lets reach assistive tools.
-QStringList* g_told = nullptr;
-QAccessible::UpdateHandler g_behindTold = nullptr;
-
-void recordTold(QAccessibleEvent* event)
-{
-    switch (event->type()) {
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-        if (g_told != nullptr &&
-            ruvello::FieldEnvironment::Installed()->TextEvents().Passes(*event))
-            *g_told
-                << QStringLiteral("%1 %2").arg(event->type()).arg(event->object()->objectName());
-        break;
-    default:
-        break;
-    }
-    if (g_behindTold != nullptr)
-        g_behindTold(event);
-}
-
 class BypassingTheField : public FieldFixture, public ::testing::WithParamInterface<LineEditRoute>
 {
 protected:
     // "12" with its "2" selected from the end, as Shift+Left leaves it, and
-    // a recorder of what assistive tools are told.
+    // a record of what assistive tools are told of each later change of the
+    // text or the caret: Qt sends its event as it makes the change, and the
+    // environment's filter decides then.
     void SetUp() override
     {
         FieldFixture::SetUp();
-        g_behindTold = QAccessible::installUpdateHandler(&recordTold);
         enter(field);
         type(QStringLiteral("12"));
         field->setSelection(2, -1);
         events.clear();
-        g_told = &told;
+        QObject::connect(field, &QLineEdit::textChanged, field, [this](const QString& text) {
+            QAccessibleTextUpdateEvent changed(field, 0, QString(), text);
+            tell(changed, QStringLiteral("text ") + text);
+        });
+        QObject::connect(field, &QLineEdit::cursorPositionChanged, field, [this](int, int now) {
+            QAccessibleTextCursorEvent moved(field, now);
+            tell(moved, QStringLiteral("caret %1").arg(now));
+        });
     }
 
-    void TearDown() override
+    void tell(const QAccessibleEvent& event, const QString& what)
     {
-        g_told = nullptr;
-        QAccessible::installUpdateHandler(g_behindTold);
-        FieldFixture::TearDown();
+        if (fields().TextEvents().Passes(event))
+            told << what;
     }
 
     QStringList told;
@@ -468,9 +449,8 @@ protected:
 
 // Whatever QLineEdit's member does, the field takes it back at once, with
 // the beep of every refusal: the text, caret and selection are as they were,
-// Change() is not raised and assistive tools hear of nothing, and the field
-// takes a digit afterwards as before. What the tools are told is seen where
-// Qt hands events to the update handler without a bridge (Qt 6.8).
+// Change() is not raised and assistive tools are told of nothing, and the
+// field takes a digit afterwards as before.
 TEST_P(BypassingTheField, IsTakenBackWithOneBeep)
 {
     GetParam().deliver(field, QStringLiteral("x"));
@@ -480,17 +460,14 @@ TEST_P(BypassingTheField, IsTakenBackWithOneBeep)
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(events.filter("Change").isEmpty()) << events.join(u'|').toStdString();
     EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
-    told.clear();
     EXPECT_EQ(field->Value(), 12.0_ext);
     EXPECT_TRUE(errors.isEmpty());
 
+    told.clear();
     type(QStringLiteral("5"));
     EXPECT_EQ(field->text(), "15");
     EXPECT_EQ(events.filter("Change"), QStringList({"Change field 15"}));
-    if (ruvello::testing::QtHandsEventsToTheUpdateHandler()) {
-        EXPECT_TRUE(told.contains(QStringLiteral("%1 field").arg(QAccessible::TextInserted)))
-            << "the recorder hears nothing: " << told.join(u'|').toStdString();
-    }
+    EXPECT_TRUE(told.contains(QStringLiteral("text 15"))) << told.join(u'|').toStdString();
     EXPECT_EQ(beeps, 1);
 }
 
