@@ -1,3 +1,4 @@
+#include "PastTheGate.h"
 #include "TApplication.h"
 #include "TImage.h"
 #include "TRxCalcEdit.h"
@@ -174,8 +175,8 @@ TEST_P(Leaving, RefusesWithOneBoxAndKeepsEverythingAsItWas)
     bad = row.situation == Situation::SpeedPage ? m_form->origed : m_form->orig;
     badPage = bad->parentWidget();
     if (row.situation == Situation::TwoBadFields)
-        // Left behind as if by a bug: past the gate, by way of the line edit.
-        static_cast<QLineEdit*>(m_form->zedi)->setText(QStringLiteral("e5"));
+        // Left behind as if by a bug, past the gate.
+        TRxCalcEditProbe::PutPastTheGate(m_form->zedi, QStringLiteral("e5"));
     MakeBad(bad);
     std::vector<QString> texts, drawn;
     for (TRxCalcEdit* field : Fields()) {

@@ -1,5 +1,6 @@
 #include "FigureLabel.h"
 #include "FocusedTextEvents.h"
+#include "PastTheGate.h"
 #include "TRxCalcEdit.h"
 #include "TTabSheet.h"
 #include "UpdateHandlerProbe.h"
@@ -90,7 +91,8 @@ TEST_F(ScreenReader, TextEventsPassOnlyFromTheFocusOnceItWasAnnounced)
 // Typing into one field rewrites the others: their text changes stay in,
 // as does the change of the field Tab reaches, written while the one left
 // behind converts, until its focus was announced. Back from a popup, which
-// nobody announces, the field's own changes go out.
+// nobody announces, the field's own changes go out. A change a field did not
+// make itself goes out never.
 TEST_F(ScreenReader, TextChangesGoOutOnlyFromTheAnnouncedFocus)
 {
     FocusedTextEvents& filter = Fields().TextEvents();
@@ -102,22 +104,28 @@ TEST_F(ScreenReader, TextChangesGoOutOnlyFromTheAnnouncedFocus)
     QAccessibleTextUpdateEvent nRewritten(n, 0, QStringLiteral("0"), QStringLiteral("6.25"));
     QAccessibleEvent focusOnZ(z, QAccessible::Focus);
     const bool focusEventReachesTheFilter = ruvello::testing::QtHandsEventsToTheUpdateHandler();
+    // Whether the event passes as its field changes its own text.
+    const auto passes = [&](QAccessibleEvent& event) {
+        return TRxCalcEditProbe::DuringOwnChange(static_cast<TRxCalcEdit*>(event.object()),
+                                                 [&] { return filter.Passes(event); });
+    };
 
     z->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(filter.Passes(focusOnZ));
-    EXPECT_TRUE(filter.Passes(typedInZ));
-    EXPECT_TRUE(filter.Passes(deletedInZ));
-    EXPECT_TRUE(filter.Passes(zRewritten));
-    EXPECT_FALSE(filter.Passes(nRewritten)) << "a field without the focus";
+    EXPECT_TRUE(passes(typedInZ));
+    EXPECT_TRUE(passes(deletedInZ));
+    EXPECT_TRUE(passes(zRewritten));
+    EXPECT_FALSE(filter.Passes(typedInZ)) << "a change the field did not make";
+    EXPECT_FALSE(passes(nRewritten)) << "a field without the focus";
 
     n->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(filter.Passes(zRewritten)) << "the field left behind";
-    EXPECT_EQ(filter.Passes(nRewritten), focusEventReachesTheFilter)
+    EXPECT_FALSE(passes(zRewritten)) << "the field left behind";
+    EXPECT_EQ(passes(nRewritten), focusEventReachesTheFilter)
         << "the field reached, before its focus event unless Qt handed that on";
 
     QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
     QApplication::sendEvent(n, &back);
-    EXPECT_TRUE(filter.Passes(nRewritten)) << "back from a popup";
+    EXPECT_TRUE(passes(nRewritten)) << "back from a popup";
 }
 
 // Orca 48 takes the tab chosen in a tab list without the focus for the
@@ -273,7 +281,7 @@ TEST_F(ScreenReader, F1OpensTheAboutBoxFromEveryPlace)
         m_form->PageControl1->setCurrentWidget(place.page);
         place.focus->setFocus(Qt::TabFocusReason);
         if (!place.typed.isEmpty())
-            static_cast<QLineEdit*>(place.focus)->setText(place.typed); // past the gate
+            TRxCalcEditProbe::PutPastTheGate(static_cast<TRxCalcEdit*>(place.focus), place.typed);
         bool opened = false;
         QTimer::singleShot(0, [&] {
             opened = QApplication::activeModalWidget() == m_about.get();

@@ -2,6 +2,7 @@
 
 #include "CalculatorField.h"
 #include "FieldEnvironment.h"
+#include "HelpKey.h"
 #include "NumericText.h"
 #include "PopupCalculator.h"
 
@@ -15,12 +16,6 @@ namespace {
 bool isAltDown(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-}
-
-// The desktop's key for help, which the window answers.
-bool isHelpKey(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier;
 }
 
 } // namespace
@@ -103,7 +98,7 @@ void CalculatorSession::keyWhileOpen(QKeyEvent* event)
                               !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
-    if (isHelpKey(event)) {
+    if (IsHelpKey(event)) {
         // F1 is the window's, as any key the field does not take: the
         // calculator cancels, as for a press elsewhere, and the key goes on.
         CloseUp(false);

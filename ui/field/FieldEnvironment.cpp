@@ -41,8 +41,9 @@ namespace {
 
 [[noreturn]] void unguarded(const QWidget* widget)
 {
-    qFatal("%s is shown under an application object without a LeaveGuard that its notify()"
-           " asks first: a click would leave a field whose text does not parse",
+    qFatal("%s is shown under an application object whose notify() does not ask"
+           " FieldEnvironment::Intercepts() first: a click would leave a field whose text does"
+           " not parse",
            qPrintable(widget->objectName()));
 }
 

@@ -1,5 +1,6 @@
 #include "FocusedTextEvents.h"
 
+#include "AssistedText.h"
 #include "FieldEnvironment.h"
 
 #include <QWidget>
@@ -34,6 +35,20 @@ void FocusedTextEvents::FocusEntering(QObject* field, Qt::FocusReason reason)
 bool FocusedTextEvents::Passes(const QAccessibleEvent& event)
 {
     const auto* widget = qobject_cast<const QWidget*>(event.object());
+    switch (event.type()) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        // A field tells nothing of a change it did not make, nor of its undoing.
+        if (const auto* field = dynamic_cast<const AssistedText*>(event.object());
+            field != nullptr && !field->Tells(event.type()))
+            return false;
+        break;
+    default:
+        break;
+    }
     switch (event.type()) {
     case QAccessible::Focus:
         if (event.object() == m_focusToAnnounce)

@@ -1,6 +1,7 @@
 #include "TRxCalcEdit.h"
 
 #include "FieldEnvironment.h"
+#include "HelpKey.h"
 #include "NumericText.h"
 #include "Pictures.h"
 #include "TRxCalcEditAccessible.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr int kButtonWidth = 20;
 constexpr QSize kGlyphSize{14, 12};
+// QLineEdit's default limit of 32767 characters would cut a long paste into
+// another number and swallow keys at the limit without a beep.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 QIcon calculatorGlyph()
 {
@@ -60,12 +64,6 @@ bool insertsText(const QKeyEvent* event)
            first.category() == QChar::Other_PrivateUse || first.isHighSurrogate();
 }
 
-// The desktop's key for help, which the window answers.
-bool isHelpKey(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier;
-}
-
 } // namespace
 
 TRxCalcEdit::TRxCalcEdit(QWidget* parent)
@@ -76,9 +74,7 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent)
     setTextMargins(1, 0, kButtonWidth, 0);
     // Dropped text would bypass the typing rule.
     setAcceptDrops(false);
-    // QLineEdit's default limit of 32767 characters would cut a long paste
-    // into another number and swallow keys at the limit without a beep.
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kNoLengthLimit);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     m_button->setAccessibleName(QStringLiteral("Calculator"));
@@ -92,6 +88,8 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent)
 
     connect(m_button, &QToolButton::clicked, this, &TRxCalcEdit::buttonClicked);
     connect(this, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &TRxCalcEdit::settleCaret);
+    connect(this, &QLineEdit::selectionChanged, this, &TRxCalcEdit::settleCaret);
     updateDescription();
 }
 
@@ -128,7 +126,10 @@ void TRxCalcEdit::SetValue(Extended value)
         updateDescription();
         return;
     }
-    QLineEdit::setText(text); // textChanged raises Change() when the text differs
+    {
+        const auto own = ownChange();
+        QLineEdit::setText(text); // textChanged raises Change() when the text differs
+    }
     updateDescription();
     update();
 }
@@ -183,13 +184,16 @@ QString TRxCalcEdit::RefusalText() const
 
 bool TRxCalcEdit::event(QEvent* event)
 {
+    // What the field does with an event it is sent (keys, the input method,
+    // the mouse, its timers) is its own change; a queued call is code's.
+    const QScopedValueRollback own(m_changing, event->type() != QEvent::MetaCall);
     // QWidget moves the focus on Tab before keyPressEvent would see the key;
     // the key-down event comes first all the same.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            environment().Guard([&] { emit KeyDown(key->key(), key->modifiers()); });
+            raiseKeyDown(key);
             const QScopedValueRollback raised(m_keyDownRaised, true);
             return QLineEdit::event(event);
         }
@@ -201,8 +205,15 @@ void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     if (!std::exchange(m_keyDownRaised, false))
-        environment().Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
+        raiseKeyDown(event);
     environment().Guard([&] { actOnKey(event); });
+}
+
+void TRxCalcEdit::raiseKeyDown(const QKeyEvent* event)
+{
+    // What a handler does to the field is not the field's own change.
+    const QScopedValueRollback outside(m_changing, false);
+    environment().Guard([&] { emit KeyDown(event->key(), event->modifiers()); });
 }
 
 void TRxCalcEdit::actOnKey(QKeyEvent* event)
@@ -237,6 +248,9 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
 bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype start,
                               qsizetype length, const Placing& place)
 {
+    const auto own = ownChange();
+    // A rule set from outside would decide in the gate's place.
+    dropForeignSettings();
     const Separators separators = this->separators();
     const QString incoming = arrival == Arrival::Typed ? mapDecimalKeys(text, separators) : text;
     const auto resulting = [&] { return this->text().replace(start, length, incoming); };
@@ -296,11 +310,30 @@ void TRxCalcEdit::paste()
         [this] { receiveAtCaret(Arrival::Pasted, QGuiApplication::clipboard()->text()); });
 }
 
+void TRxCalcEdit::clear()
+{
+    environment().Guard([this] { ReceiveText(Arrival::Assisted, QString(), 0, text().size()); });
+}
+
 void TRxCalcEdit::setInputMask(const QString&) {}
 
 bool TRxCalcEdit::ReceiveAssisted(const QString& text, qsizetype start, qsizetype length)
 {
     return ReceiveText(Arrival::Assisted, text, start, length);
+}
+
+bool TRxCalcEdit::Tells(QAccessible::Event kind) const
+{
+    if (m_takingBack)
+        return false;
+    switch (kind) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        return m_changing;
+    default:
+        return true;
+    }
 }
 
 bool TRxCalcEdit::receiveAtCaret(Arrival arrival, const QString& text)
@@ -407,7 +440,7 @@ bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         // F1 is the window's: the menu closes and the key goes on to it.
-        if (event->type() == QEvent::KeyPress && isHelpKey(static_cast<QKeyEvent*>(event))) {
+        if (event->type() == QEvent::KeyPress && IsHelpKey(static_cast<QKeyEvent*>(event))) {
             menu->close();
             PassKeyOn(static_cast<QKeyEvent*>(event));
             return true;
@@ -468,17 +501,52 @@ void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
     if (menu == nullptr)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* action : menu->actions()) {
-        // Qt 6.4 leaves these actions unnamed (later versions call the paste
-        // action "edit-paste"); in any version the paste action is the one
-        // wired to paste(), and that wire is what must be replaced.
-        if (!disconnect(action, &QAction::triggered, this, &QLineEdit::paste) &&
-            !disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
-            continue;
-        connect(action, &QAction::triggered, this, &TRxCalcEdit::paste);
-    }
+    rewireMenu(menu);
     menu->installEventFilter(this);
     menu->popup(event->globalPos());
+}
+
+void TRxCalcEdit::rewireMenu(QMenu* menu)
+{
+    // The menu's actions run outside the field's events: each one that
+    // changes the text is wired anew to run as the field's own change, and
+    // Paste through the gate. Qt 6.4 leaves the actions unnamed (later
+    // versions name them "edit-paste" and so on); in any version an action is
+    // known by the slot it is wired to, and that wire is what is replaced.
+    const auto rewire = [this](QAction* action, void (QLineEdit::*slot)(), const char* oldSlot,
+                               auto replacement) {
+        if (!disconnect(action, &QAction::triggered, this, slot) &&
+            !disconnect(action, SIGNAL(triggered()), this, oldSlot))
+            return false;
+        connect(action, &QAction::triggered, this, replacement);
+        return true;
+    };
+    const auto own = [this](void (QLineEdit::*change)()) {
+        return [this, change] {
+            const auto changing = ownChange();
+            (this->*change)();
+        };
+    };
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu() != nullptr)
+            continue;
+        if (rewire(action, &QLineEdit::paste, SLOT(paste()), [this] { paste(); }) ||
+            rewire(action, &QLineEdit::undo, SLOT(undo()), own(&QLineEdit::undo)) ||
+            rewire(action, &QLineEdit::redo, SLOT(redo()), own(&QLineEdit::redo)) ||
+            rewire(action, &QLineEdit::cut, SLOT(cut()), own(&QLineEdit::cut)))
+            continue;
+        // Delete is wired to the line edit's inner control, a child of the field.
+        for (QObject* child : children()) {
+            if (child == menu || !disconnect(action, &QAction::triggered, child, nullptr))
+                continue;
+            connect(action, &QAction::triggered, this, [this] {
+                const auto changing = ownChange();
+                if (hasSelectedText())
+                    del();
+            });
+            break;
+        }
+    }
 }
 
 void TRxCalcEdit::paintEvent(QPaintEvent* event)
@@ -542,15 +610,81 @@ void TRxCalcEdit::PassKeyOn(const QKeyEvent* event)
 
 void TRxCalcEdit::textWasChanged()
 {
+    if (m_takingBack)
+        return;
+    if (!m_changing) {
+        takeBack();
+        return;
+    }
+    settle();
     updateDescription();
     if (m_quiet || m_calculator.IsOpen())
         return;
+    // What a handler does to the field is not the field's own change.
+    const QScopedValueRollback outside(m_changing, false);
     environment().Guard([this] { emit Change(); });
+}
+
+void TRxCalcEdit::settle()
+{
+    m_settled.text = text();
+    settleCaret();
+}
+
+void TRxCalcEdit::settleCaret()
+{
+    // Mid-way through a change the field did not make, and while it is
+    // taken back, the caret is not where the field left it.
+    if (m_takingBack || (!m_changing && text() != m_settled.text))
+        return;
+    m_settled.cursor = cursorPosition();
+    m_settled.anchor = !hasSelectedText()                     ? m_settled.cursor
+                       : m_settled.cursor == selectionStart() ? selectionEnd()
+                                                              : selectionStart();
+}
+
+void TRxCalcEdit::takeBack()
+{
+    // Refused as every route that does not pass the gate.
+    dropForeignSettings();
+    restoreSettled();
+    environment().Beep();
+}
+
+bool TRxCalcEdit::dropForeignSettings()
+{
+    if (QLineEdit::inputMask().isEmpty() && validator() == nullptr && completer() == nullptr &&
+        maxLength() == kNoLengthLimit)
+        return false;
+    {
+        const QScopedValueRollback back(m_takingBack, true);
+        const auto own = ownChange();
+        QLineEdit::setInputMask(QString());
+        setValidator(nullptr);
+        setCompleter(nullptr);
+        if (maxLength() != kNoLengthLimit)
+            setMaxLength(kNoLengthLimit);
+    }
+    restoreSettled();
+    return true;
+}
+
+void TRxCalcEdit::restoreSettled()
+{
+    const QScopedValueRollback back(m_takingBack, true);
+    const auto own = ownChange();
+    if (text() != m_settled.text)
+        QLineEdit::setText(m_settled.text);
+    if (m_settled.anchor != m_settled.cursor)
+        setSelection(m_settled.anchor, m_settled.cursor - m_settled.anchor);
+    else
+        setCursorPosition(m_settled.cursor);
 }
 
 void TRxCalcEdit::setTextQuietly(const QString& text)
 {
     const QScopedValueRollback quiet(m_quiet, true);
+    const auto own = ownChange();
     QLineEdit::setText(text);
 }
 
@@ -602,6 +736,7 @@ void TRxCalcEdit::ShowQuietly(const QString& text)
 
 void TRxCalcEdit::PutText(const QString& text)
 {
+    const auto own = ownChange();
     QLineEdit::setText(text); // textChanged raises Change() when the text differs
 }
 
@@ -612,6 +747,7 @@ void TRxCalcEdit::SelectAll()
 
 void TRxCalcEdit::CalculatorKeyPressed(QKeyEvent* event)
 {
+    const auto own = ownChange();
     keyPressEvent(event);
 }
 

@@ -8,8 +8,10 @@
 #include "LocaleSeparators.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <functional>
 
+class QMenu;
 class QToolButton;
 
 namespace ruvello {
@@ -20,7 +22,9 @@ class FieldEnvironment;
 // down a calculator (its CalculatorSession runs it from opening to closing).
 // Every read of Value() parses the text, every text that arrives passes
 // ReceiveText(), and what it needs from outside comes from the application's
-// FieldEnvironment.
+// FieldEnvironment. A change of the text that the field did not make itself
+// (QLineEdit's own members, reached by a QLineEdit pointer) is taken back at
+// once with a beep, unseen by Change() and by assistive tools.
 class TRxCalcEdit : public QLineEdit,
                     public LeavableField,
                     public AssistedText,
@@ -87,6 +91,11 @@ public:
                      const Placing& place = {});
     // AssistedText: ReceiveText as Arrival::Assisted.
     bool ReceiveAssisted(const QString& text, qsizetype start, qsizetype length) override;
+    bool Tells(QAccessible::Event kind) const override;
+
+public slots:
+    // Deletes the whole text, as an assistive tool may: through the gate.
+    void clear();
 
 signals:
     // Every change of the text by the user or by an assignment; never a
@@ -122,9 +131,33 @@ private slots:
     void paste();
 
 private:
-    // Text put in from code goes through ReceiveText().
+    // Tests put a text in that no route would let in.
+    friend struct TRxCalcEditProbe;
+
+    // Text put in or taken out from code goes through ReceiveText().
+    using QLineEdit::backspace;
+    using QLineEdit::cut;
+    using QLineEdit::del;
     using QLineEdit::insert;
+    using QLineEdit::redo;
+    using QLineEdit::undo;
     void setInputMask(const QString& mask);
+
+    // The field's own changes of the text run inside this; any other is
+    // taken back.
+    [[nodiscard]] QScopedValueRollback<bool> ownChange()
+    {
+        return QScopedValueRollback<bool>(m_changing, true);
+    }
+    void raiseKeyDown(const QKeyEvent* event);
+    void settle();
+    void settleCaret();
+    void takeBack();
+    // A mask, validator, completer or length limit set from outside: removed,
+    // and the text and caret as they were. Whether there was one.
+    bool dropForeignSettings();
+    void restoreSettled();
+    void rewireMenu(QMenu* menu);
 
     FieldEnvironment& environment() const;
     Separators separators() const;
@@ -164,6 +197,16 @@ private:
     mutable FieldEnvironment* m_environment = nullptr; // found on first use
     Extended m_value = 0;
     mutable DrawnCache m_drawnCache;
+    // Before the button: making it sends the field an event.
+    bool m_changing = false;   // the field changes its text itself
+    bool m_takingBack = false; // a change it did not make is being undone
+    // The text, caret and selection's other end as the field last left them.
+    struct Settled
+    {
+        QString text;
+        int cursor = 0;
+        int anchor = 0;
+    } m_settled;
     QToolButton* m_button = nullptr;
     CalculatorSession m_calculator;
     bool m_quiet = false;         // rebuilds that must not raise Change()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldEnvironment.h"
+#include "PastTheGate.h"
 #include "TRxCalcEdit.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ void PrintTo(const Case& row, std::ostream* out)
 // starting text the typing rule would not let in, and for reading tests.
 inline void PutPastTheGate(ruvello::TRxCalcEdit* field, const QString& text)
 {
-    static_cast<QLineEdit*>(field)->setText(text);
+    ruvello::TRxCalcEditProbe::PutPastTheGate(field, text);
 }
 
 } // namespace fieldtests

@@ -6,7 +6,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
+#include <utility>
+#include <vector>
 
 using namespace ruvello::literals;
 
@@ -40,22 +43,28 @@ void ctrlV(ruvello::TRxCalcEdit* field, const QString& text)
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 
-void contextMenu(ruvello::TRxCalcEdit* field, const QString& text)
+// Opens the field's menu and picks the action whose text begins so.
+void pickFromMenu(ruvello::TRxCalcEdit* field, const QString& label)
 {
-    QGuiApplication::clipboard()->setText(text);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                             field->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(field, &event);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
+    QAction* picked = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->text().contains(QStringLiteral("Paste")))
-            paste = action;
+        if (action->text().startsWith(label))
+            picked = action;
     }
-    ASSERT_NE(paste, nullptr);
-    paste->trigger();
+    ASSERT_NE(picked, nullptr) << label.toStdString();
+    picked->trigger();
     menu->close();
+}
+
+void contextMenu(ruvello::TRxCalcEdit* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    pickFromMenu(field, QStringLiteral("&Paste"));
 }
 
 void middleClick(ruvello::TRxCalcEdit* field, const QString& text)
@@ -125,6 +134,50 @@ INSTANTIATE_TEST_SUITE_P(Field, Arriving,
                          ::testing::Values(kKeys, kInputMethod, kCtrlV, kContextMenu, kMiddleClick,
                                            kAssistiveTool),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The menu's own editing, which changes the text outside the field's events.
+struct MenuEditing
+{
+    const char* name;
+    std::vector<const char*> picks;
+    const char* expected;
+    std::vector<const char*> changes;
+};
+
+class EditingByMenu : public FieldFixture, public ::testing::WithParamInterface<MenuEditing>
+{
+};
+
+// With "12" and its "2" selected, each action does what it says, unrefused.
+TEST_P(EditingByMenu, IsTheFieldsOwnChange)
+{
+    const MenuEditing& m = GetParam();
+    enter(field);
+    type(QStringLiteral("12"));
+    field->setSelection(1, 1);
+    events.clear();
+    for (const char* pick : m.picks)
+        pickFromMenu(field, QString::fromUtf8(pick));
+    EXPECT_EQ(field->text(), QString::fromUtf8(m.expected));
+    QStringList changes;
+    for (const char* change : m.changes)
+        changes << QString::fromUtf8(change);
+    EXPECT_EQ(events.filter("Change"), changes);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, EditingByMenu,
+    ::testing::Values(
+        MenuEditing{"Cut", {"Cu&t"}, "1", {"Change field 1"}},
+        MenuEditing{"Delete", {"Delete"}, "1", {"Change field 1"}},
+        MenuEditing{"CutUndone", {"Cu&t", "&Undo"}, "12", {"Change field 1", "Change field 12"}},
+        MenuEditing{"CutUndoneRedone",
+                    {"Cu&t", "&Undo", "&Redo"},
+                    "1",
+                    {"Change field 1", "Change field 12", "Change field 1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A field that cannot take text: "12" in it, then closed to text one way.
 struct Closed
@@ -229,8 +282,7 @@ struct Bypass
 {
     const char* name;
     void (*deliver)(QObject* field, const QString& text);
-    int beeps;                        // 1: it reaches the gate; 0: it puts no text in at all
-    const char* openReason = nullptr; // a route still open, and why
+    int beeps; // 1: it reaches the gate; 0: it puts no text in at all
 };
 
 void textProperty(QObject* field, const QString& text)
@@ -282,12 +334,6 @@ void childLineEdit(QObject* field, const QString& text)
         inner->setText(text);
 }
 
-void lineEditPointer(QObject* field, const QString& text)
-{
-    qobject_cast<QLineEdit*>(field)->paste();
-    qobject_cast<QLineEdit*>(field)->setText(text);
-}
-
 class Bypassing : public FieldFixture, public ::testing::WithParamInterface<Bypass>
 {
 };
@@ -297,8 +343,6 @@ class Bypassing : public FieldFixture, public ::testing::WithParamInterface<Bypa
 TEST_P(Bypassing, LetterIsRefusedOrNeverArrives)
 {
     const Bypass& b = GetParam();
-    if (b.openReason != nullptr)
-        GTEST_SKIP() << b.openReason;
     enter(field);
     type(QStringLiteral("12"));
     events.clear();
@@ -309,16 +353,125 @@ TEST_P(Bypassing, LetterIsRefusedOrNeverArrives)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, Bypassing,
-    ::testing::Values(
-        Bypass{"TextProperty", textProperty, 1}, Bypass{"InvokedSetText", invokeSetText, 1},
-        Bypass{"InvokedPaste", invokePaste, 1}, Bypass{"InvokedInsert", invokeInsert, 0},
-        Bypass{"InputMaskProperty", inputMaskProperty, 0}, Bypass{"DropEvent", dropEvent, 0},
-        Bypass{"ChildLineEdit", childLineEdit, 0},
-        Bypass{"LineEditPointer", lineEditPointer, 0,
-               "the field is a QLineEdit: by that pointer, and by QLineEdit's own meta-object, "
-               "setText(), insert(), paste() and setInputMask() still put text in unchecked"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Field, Bypassing,
+                         ::testing::Values(Bypass{"TextProperty", textProperty, 1},
+                                           Bypass{"InvokedSetText", invokeSetText, 1},
+                                           Bypass{"InvokedPaste", invokePaste, 1},
+                                           Bypass{"InvokedInsert", invokeInsert, 0},
+                                           Bypass{"InputMaskProperty", inputMaskProperty, 0},
+                                           Bypass{"DropEvent", dropEvent, 0},
+                                           Bypass{"ChildLineEdit", childLineEdit, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// QLineEdit's own members, reached by a QLineEdit pointer or by QLineEdit's
+// meta-object, where the field's cannot stand in their way.
+struct LineEditRoute
+{
+    const char* name;
+    void (*deliver)(QLineEdit* edit, const QString& text);
+};
+
+// Qt 6.4's Q_ARG is a QGenericArgument, Qt 6.8's a QMetaMethodArgument.
+template <typename... Arguments>
+void invokeLineEditSlot(QLineEdit* edit, const char* signature, Qt::ConnectionType connection,
+                        Arguments&&... arguments)
+{
+    const QMetaObject& meta = QLineEdit::staticMetaObject;
+    const QMetaMethod method = meta.method(meta.indexOfMethod(signature));
+    ASSERT_TRUE(method.isValid()) << signature;
+    EXPECT_TRUE(method.invoke(edit, connection, std::forward<Arguments>(arguments)...));
+}
+
+const LineEditRoute kLineEditRoutes[] = {
+    {"SetText", [](QLineEdit* edit, const QString& text) { edit->setText(text); }},
+    {"Insert", [](QLineEdit* edit, const QString& text) { edit->insert(text); }},
+    {"Paste",
+     [](QLineEdit* edit, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         edit->paste();
+     }},
+    // A mask's literal characters stand in the text.
+    {"InputMask",
+     [](QLineEdit* edit, const QString& text) {
+         edit->setInputMask(QString(u'\\' + text + QStringLiteral("99;_")));
+     }},
+    {"MaxLength", [](QLineEdit* edit, const QString&) { edit->setMaxLength(1); }},
+    {"Clear", [](QLineEdit* edit, const QString&) { edit->clear(); }},
+    {"MetaObjectSetText",
+     [](QLineEdit* edit, const QString& text) {
+         invokeLineEditSlot(edit, "setText(QString)", Qt::DirectConnection, Q_ARG(QString, text));
+     }},
+    {"MetaObjectPaste",
+     [](QLineEdit* edit, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         invokeLineEditSlot(edit, "paste()", Qt::DirectConnection);
+     }},
+    // Queued, the call reaches the field as an event.
+    {"MetaObjectQueuedSetText",
+     [](QLineEdit* edit, const QString& text) {
+         invokeLineEditSlot(edit, "setText(QString)", Qt::QueuedConnection, Q_ARG(QString, text));
+         QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
+     }},
+};
+
+class BypassingTheField : public FieldFixture, public ::testing::WithParamInterface<LineEditRoute>
+{
+protected:
+    // "12" with its "2" selected from the end, as Shift+Left leaves it, and
+    // a record of what assistive tools are told of each later change of the
+    // text or the caret: Qt sends its event as it makes the change, and the
+    // environment's filter decides then.
+    void SetUp() override
+    {
+        FieldFixture::SetUp();
+        enter(field);
+        type(QStringLiteral("12"));
+        field->setSelection(2, -1);
+        events.clear();
+        QObject::connect(field, &QLineEdit::textChanged, field, [this](const QString& text) {
+            QAccessibleTextUpdateEvent changed(field, 0, QString(), text);
+            tell(changed, QStringLiteral("text ") + text);
+        });
+        QObject::connect(field, &QLineEdit::cursorPositionChanged, field, [this](int, int now) {
+            QAccessibleTextCursorEvent moved(field, now);
+            tell(moved, QStringLiteral("caret %1").arg(now));
+        });
+    }
+
+    void tell(const QAccessibleEvent& event, const QString& what)
+    {
+        if (fields().TextEvents().Passes(event))
+            told << what;
+    }
+
+    QStringList told;
+};
+
+// Whatever QLineEdit's member does, the field takes it back at once, with
+// the beep of every refusal: the text, caret and selection are as they were,
+// Change() is not raised and assistive tools are told of nothing, and the
+// field takes a digit afterwards as before.
+TEST_P(BypassingTheField, IsTakenBackWithOneBeep)
+{
+    GetParam().deliver(field, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(field->selectedText(), "2");
+    EXPECT_EQ(field->cursorPosition(), 1);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(events.filter("Change").isEmpty()) << events.join(u'|').toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+    EXPECT_EQ(field->Value(), 12.0_ext);
+    EXPECT_TRUE(errors.isEmpty());
+
+    told.clear();
+    type(QStringLiteral("5"));
+    EXPECT_EQ(field->text(), "15");
+    EXPECT_EQ(events.filter("Change"), QStringList({"Change field 15"}));
+    EXPECT_TRUE(told.contains(QStringLiteral("text 15"))) << told.join(u'|').toStdString();
+    EXPECT_EQ(beeps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, BypassingTheField, ::testing::ValuesIn(kLineEditRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
