@@ -34,6 +34,10 @@ class MissingTool(Exception):
     """A tool the session needs is not installed; the test is skipped."""
 
 
+class _IncompleteWalk(Exception):
+    """A walk of the accessible tree that could not reach every node."""
+
+
 def missing_tools():
     """Names of the tools a session needs that this machine lacks."""
     # PyGObject and pyatspi warn about their own internals on import and use.
@@ -467,17 +471,49 @@ class Session:
         """The main window's object with this accessible name, found once.
 
         One walk indexes the whole tree; a tree walk costs a D-Bus call per node."""
-        import pyatspi
         deadline = time.monotonic() + timeout
+        failure = None
         while name not in self._named:
-            for obj in pyatspi.findAllDescendants(self.application(), lambda o: o is not None):
-                self._named.setdefault(obj.name, obj)
+            try:
+                index = self._index_tree()
+            except _IncompleteWalk as incomplete:
+                failure = incomplete
+            else:
+                for key, obj in index.items():
+                    self._named.setdefault(key, obj)
             if name in self._named or time.monotonic() > deadline:
                 break
             time.sleep(0.05)
         if name not in self._named:
-            raise AssertionError(f"no accessible object named '{name}'")
+            raise AssertionError(f"no accessible object named '{name}'"
+                                 + (f" (the last walk of the tree: {failure})" if failure else ""))
         return self._named[name]
+
+    def _index_tree(self):
+        """Every object below the application by its name, the first of each
+        name in a depth-first walk, from a walk that reached every node.
+
+        While the program still builds or changes its tree (slowly, under
+        emulation, beside another run), a child can come back as nothing, or a
+        call about an object fail; pyatspi's own walk then stops half-way with
+        an error. Such a walk counts for nothing: the caller walks again."""
+        index = {}
+
+        def walk(obj):
+            for position in range(obj.childCount):
+                child = obj.getChildAtIndex(position)
+                if child is None:
+                    raise _IncompleteWalk(f"child {position} of '{obj.name}' is not there")
+                index.setdefault(child.name, child)
+                walk(child)
+        application = self.application()
+        try:
+            walk(application)
+        except _IncompleteWalk:
+            raise
+        except Exception as error:  # GLib.GError: an object gone, a call timed out
+            raise _IncompleteWalk(str(error)) from error
+        return index
 
     @staticmethod
     def text(obj):

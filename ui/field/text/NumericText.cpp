@@ -173,9 +173,13 @@ bool IsBlank(QChar c)
     return c.unicode() <= u' ' || c.isSpace();
 }
 
+// Characters are compared as code units throughout: Qt 6.8 orders QChar
+// through its three-way comparison helpers, which an unoptimised build calls
+// for every character of a pasted megabyte.
 bool IsAsciiDigit(QChar c)
 {
-    return c >= u'0' && c <= u'9';
+    const char16_t unit = c.unicode();
+    return unit >= u'0' && unit <= u'9';
 }
 
 // Where the parts of a normalised number lie.
@@ -364,23 +368,24 @@ QString Normalise(const QString& text, Separators separators)
     while (end > begin && IsBlank(text[end - 1])) {
         --end;
     }
-    auto mapsToDecimal = [&](QChar c) {
-        return c != separators.decimal && c != separators.thousands;
-    };
+    const char16_t decimal = separators.decimal.unicode();
+    const char16_t thousands = separators.thousands.unicode();
+    auto mapsToDecimal = [&](char16_t c) { return c != decimal && c != thousands; };
     const bool mapPoint = mapsToDecimal(u'.');
     const bool mapComma = mapsToDecimal(u',');
 
     QString result;
     result.reserve(end - begin);
+    const QChar* characters = text.constData();
     for (qsizetype i = begin; i < end; ++i) {
-        const QChar c = text[i];
-        if (c == separators.thousands) {
+        const char16_t c = characters[i].unicode();
+        if (c == thousands) {
             continue;
         }
         if ((c == u'.' && mapPoint) || (c == u',' && mapComma)) {
             result += separators.decimal;
         } else {
-            result += c;
+            result += characters[i];
         }
     }
     return result;
