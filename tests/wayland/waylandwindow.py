@@ -136,7 +136,9 @@ class WaylandSession(Session):
                if not key.startswith(("XDG_", "DBUS_", "AT_SPI", "WAYLAND", "QT_", "LC_"))
                and key not in ("DISPLAY", "XAUTHORITY")}
         if self.display:
-            env["DISPLAY"] = self.display  # weston's and xdotool's, not the program's
+            # weston's and xdotool's, not the program's; the private X server
+            # lets in only the holders of its cookie.
+            env.update(DISPLAY=self.display, XAUTHORITY=self._xauthority)
         env.update(XDG_RUNTIME_DIR=self._dir, WAYLAND_DISPLAY=self.SOCKET,
                    XDG_SESSION_TYPE="wayland")
         return env
