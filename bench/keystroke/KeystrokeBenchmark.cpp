@@ -5,6 +5,7 @@
 
 #include "FloorWindow.h"
 #include "LocaleSeparators.h"
+#include "MedianRuns.h"
 #include "TApplication.h"
 #include "TRxCalcEdit.h"
 #include "Unit1.h"
@@ -19,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -115,41 +115,20 @@ BENCHMARK(BM_RuvelloForwardKeystroke);
 BENCHMARK(BM_RuvelloSpeedKeystroke);
 BENCHMARK(BM_RuvelloBackConversionEnter);
 
-// Keeps each benchmark's median time per keystroke over the repetitions, to
-// print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+// Prints each case's median time per keystroke and its ratio to the floor's.
+void printRatios(const std::map<std::string, double>& secondsPerKey)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-                continue;
-            const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end() && items->second.value > 0)
-                m_secondsPerKey[run.run_name.function_name] = 1.0 / items->second.value;
-        }
-    }
-
-    void PrintRatios() const
-    {
-        const auto floor =
-            std::find_if(m_secondsPerKey.begin(), m_secondsPerKey.end(), [](const auto& entry) {
-                return entry.first.starts_with("BM_FloorKeystroke");
-            });
-        if (floor == m_secondsPerKey.end())
-            return;
-        std::printf("\nper keystroke, median, ratio to the floor (%.1f us):\n",
-                    floor->second * 1e6);
-        for (const auto& [name, seconds] : m_secondsPerKey)
-            std::printf("  %-50s %8.1f us  %5.2fx\n", name.c_str(), seconds * 1e6,
-                        seconds / floor->second);
-    }
-
-private:
-    std::map<std::string, double> m_secondsPerKey;
-};
+    const auto floor =
+        std::find_if(secondsPerKey.begin(), secondsPerKey.end(), [](const auto& entry) {
+            return entry.first.starts_with("BM_FloorKeystroke");
+        });
+    if (floor == secondsPerKey.end())
+        return;
+    std::printf("\nper keystroke, median, ratio to the floor (%.1f us):\n", floor->second * 1e6);
+    for (const auto& [name, seconds] : secondsPerKey)
+        std::printf("  %-50s %8.1f us  %5.2fx\n", name.c_str(), seconds * 1e6,
+                    seconds / floor->second);
+}
 
 } // namespace
 
@@ -164,18 +143,9 @@ int main(int argc, char** argv)
 
     // The machine is noisy: by default repeat each case, interleaved in a
     // random order, and compare medians. Flags on the command line win.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string minTime = "--benchmark_min_time=0.2";
-    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
-    for (std::string* flag : {&repetitions, &interleaving, &minTime, &aggregatesOnly})
-        arguments.insert(arguments.begin() + 1, flag->data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+    printRatios(ruvello::bench::RunForMedians(
+        argc, argv,
+        {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
+         "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"}));
     return 0;
 }

@@ -7,6 +7,7 @@
 // and what Ruvello adds stand apart.
 
 #include "FloorWindow.h"
+#include "MedianRuns.h"
 #include "TApplication.h"
 #include "TRxCalcEdit.h"
 #include "Unit1.h"
@@ -22,7 +23,6 @@
 #include <limits>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -122,40 +122,19 @@ BENCHMARK(BM_RuvelloLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDecimals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RuvelloDecimals)->Unit(benchmark::kMillisecond);
 
-// Keeps each case's median time per paste over the repetitions, to print the
-// ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+// Prints each text's median time per paste and Ruvello's ratio to the floor.
+void printRatios(const std::map<std::string, double>& secondsPerPaste)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-                continue;
-            const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end() && items->second.value > 0)
-                m_seconds[run.run_name.function_name] = 1.0 / items->second.value;
-        }
+    std::printf("\nper paste, median, ratio to the floor's paste of the same text:\n");
+    for (const char* text : {"Letters", "Decimals"}) {
+        const auto floor = secondsPerPaste.find(std::string("BM_Floor") + text);
+        const auto ruvello = secondsPerPaste.find(std::string("BM_Ruvello") + text);
+        if (floor == secondsPerPaste.end() || ruvello == secondsPerPaste.end())
+            continue;
+        std::printf("  %-9s Ruvello %9.2f ms, floor %9.2f ms  %6.2fx\n", text,
+                    ruvello->second * 1e3, floor->second * 1e3, ruvello->second / floor->second);
     }
-
-    void PrintRatios() const
-    {
-        std::printf("\nper paste, median, ratio to the floor's paste of the same text:\n");
-        for (const char* text : {"Letters", "Decimals"}) {
-            const auto floor = m_seconds.find(std::string("BM_Floor") + text);
-            const auto ruvello = m_seconds.find(std::string("BM_Ruvello") + text);
-            if (floor == m_seconds.end() || ruvello == m_seconds.end())
-                continue;
-            std::printf("  %-9s Ruvello %9.2f ms, floor %9.2f ms  %6.2fx\n", text,
-                        ruvello->second * 1e3, floor->second * 1e3,
-                        ruvello->second / floor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+}
 
 } // namespace
 
@@ -170,17 +149,9 @@ int main(int argc, char** argv)
 
     // The machine is noisy: by default repeat each case, interleaved in a
     // random order, and compare medians. Flags on the command line win.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
-    for (std::string* flag : {&repetitions, &interleaving, &aggregatesOnly})
-        arguments.insert(arguments.begin() + 1, flag->data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+    printRatios(ruvello::bench::RunForMedians(argc, argv,
+                                              {"--benchmark_repetitions=5",
+                                               "--benchmark_enable_random_interleaving=true",
+                                               "--benchmark_report_aggregates_only=true"}));
     return 0;
 }
