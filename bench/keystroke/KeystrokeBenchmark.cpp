@@ -3,13 +3,11 @@
 // window and for the floor (a bare Qt window wired the naive way). Prints each
 // Ruvello case as a ratio to the floor's keystroke.
 
+#include "BenchApplication.h"
 #include "FloorWindow.h"
-#include "LocaleSeparators.h"
 #include "MedianRuns.h"
-#include "TApplication.h"
+#include "RuvelloWindow.h"
 #include "TRxCalcEdit.h"
-#include "Unit1.h"
-#include "Unit2.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -55,21 +53,7 @@ void BM_FloorKeystroke(benchmark::State& state)
     typeAndTakeBack(field, state);
 }
 
-struct RuvelloWindow
-{
-    RuvelloWindow()
-    {
-        ruvello::AboutBox = &about;
-        ruvello::Form1 = &form;
-    }
-    ~RuvelloWindow()
-    {
-        ruvello::Form1 = nullptr;
-        ruvello::AboutBox = nullptr;
-    }
-    ruvello::TAboutBox about;
-    TForm1 form;
-};
+using ruvello::bench::RuvelloWindow;
 
 void BM_RuvelloForwardKeystroke(benchmark::State& state)
 {
@@ -134,12 +118,7 @@ void printRatios(const std::map<std::string, double>& secondsPerKey)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ruvello::TApplication::CommandLine commandLine(argv[0]);
-    ruvello::TApplication application(commandLine);
-    application.SetTitle(QStringLiteral("Ruvello"));
-    application.Fields().SetSeparators({u'.', u','});
+    ruvello::bench::BenchApplication application(argv[0]);
 
     // The machine is noisy: by default repeat each case, interleaved in a
     // random order, and compare medians. Flags on the command line win.

@@ -6,12 +6,11 @@
 // ratio to the floor's paste of the same text, so what Qt's line edit costs
 // and what Ruvello adds stand apart.
 
+#include "BenchApplication.h"
 #include "FloorWindow.h"
 #include "MedianRuns.h"
-#include "TApplication.h"
+#include "RuvelloWindow.h"
 #include "TRxCalcEdit.h"
-#include "Unit1.h"
-#include "Unit2.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,21 +75,7 @@ void floorPaste(benchmark::State& state, const QString& text)
     pasteOver(field, text, state);
 }
 
-struct RuvelloWindow
-{
-    RuvelloWindow()
-    {
-        ruvello::AboutBox = &about;
-        ruvello::Form1 = &form;
-    }
-    ~RuvelloWindow()
-    {
-        ruvello::Form1 = nullptr;
-        ruvello::AboutBox = nullptr;
-    }
-    ruvello::TAboutBox about;
-    ruvello::TForm1 form;
-};
+using ruvello::bench::RuvelloWindow;
 
 void ruvelloPaste(benchmark::State& state, const QString& text)
 {
@@ -140,12 +125,7 @@ void printRatios(const std::map<std::string, double>& secondsPerPaste)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ruvello::TApplication::CommandLine commandLine(argv[0]);
-    ruvello::TApplication application(commandLine);
-    application.SetTitle(QStringLiteral("Ruvello"));
-    application.Fields().SetSeparators({u'.', u','});
+    ruvello::bench::BenchApplication application(argv[0]);
 
     // The machine is noisy: by default repeat each case, interleaved in a
     // random order, and compare medians. Flags on the command line win.
