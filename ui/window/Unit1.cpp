@@ -2,6 +2,7 @@
 
 #include "DesignFonts.h"
 #include "FigureLabel.h"
+#include "HelpKey.h"
 #include "ModalBox.h"
 #include "ModelScales.h"
 #include "ScreenArea.h"
@@ -287,7 +288,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     // Orca would then take the box's opening for a side effect of the key
     // it heard last, and say nothing of the box. A key a field, the tabs,
     // a calculator or a menu does not take comes here in the end.
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (IsHelpKey(event)) {
         helpKeyPressed();
         return;
     }
