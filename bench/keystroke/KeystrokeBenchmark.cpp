@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {
