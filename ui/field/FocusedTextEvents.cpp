@@ -47,8 +47,8 @@ std::unique_ptr<QAccessibleEvent> asFieldEvent(QAccessibleEvent* event, QObject*
     }
     case QAccessible::TextSelectionChanged: {
         const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
-        copy = std::make_unique<QAccessibleTextSelectionEvent>(
-            field, selection->selectionStart(), selection->selectionEnd());
+        copy = std::make_unique<QAccessibleTextSelectionEvent>(field, selection->selectionStart(),
+                                                               selection->selectionEnd());
         break;
     }
     case QAccessible::TextCaretMoved:

@@ -557,7 +557,8 @@ bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == m_edit) {
+    // Qt hands a disabled widget no clicks and drops; a filter still sees them.
+    if (watched == m_edit && m_edit->isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
             return pasteSelection(static_cast<QMouseEvent*>(event));

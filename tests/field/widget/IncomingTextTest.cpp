@@ -71,9 +71,12 @@ void contextMenu(ruvello::TRxCalcEdit* field, const QString& text)
 void middleClick(ruvello::TRxCalcEdit* field, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-    // Past the end of the short text, clear of the calculator's button.
-    QTest::mouseClick(field, Qt::MiddleButton, {},
-                      QPoint(field->width() - 40, field->height() / 2));
+    // Past the end of the short text, clear of the calculator's button, to
+    // the widget there, as the window hands a click on.
+    const QPoint inside(field->width() - 40, field->height() / 2);
+    QWidget* under = field->childAt(inside);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::MiddleButton, {}, under->mapFrom(field, inside));
 }
 
 void assistiveTool(ruvello::TRxCalcEdit* field, const QString& text)
