@@ -638,19 +638,25 @@ void TRxCalcEdit::rewireMenu(QMenu* menu)
         connect(action, &QAction::triggered, this, replacement);
         return true;
     };
-    const auto own = [this](void (QLineEdit::*change)()) {
-        return [this, change] {
-            const auto changing = ownChange();
-            (m_edit->*change)();
-        };
+    const auto undo = [this] {
+        const auto changing = ownChange();
+        m_edit->undo();
+    };
+    const auto redo = [this] {
+        const auto changing = ownChange();
+        m_edit->redo();
+    };
+    const auto cut = [this] {
+        const auto changing = ownChange();
+        m_edit->cut();
     };
     for (QAction* action : menu->actions()) {
         if (action->isSeparator() || action->menu() != nullptr)
             continue;
         if (rewire(action, &QLineEdit::paste, SLOT(paste()), [this] { paste(); }) ||
-            rewire(action, &QLineEdit::undo, SLOT(undo()), own(&QLineEdit::undo)) ||
-            rewire(action, &QLineEdit::redo, SLOT(redo()), own(&QLineEdit::redo)) ||
-            rewire(action, &QLineEdit::cut, SLOT(cut()), own(&QLineEdit::cut)))
+            rewire(action, &QLineEdit::undo, SLOT(undo()), undo) ||
+            rewire(action, &QLineEdit::redo, SLOT(redo()), redo) ||
+            rewire(action, &QLineEdit::cut, SLOT(cut()), cut))
             continue;
         // Delete is wired to the line edit's inner control, a child of it.
         for (QObject* child : m_edit->children()) {
