@@ -41,8 +41,8 @@ QString decimals()
 }
 
 // Each paste replaces "1" all selected, put back untimed with one key, so
-// every iteration does the same work.
-void pasteOver(QLineEdit* field, const QString& text, benchmark::State& state)
+// every iteration does the same work. Field: a QLineEdit or Ruvello's field.
+template <typename Field> void pasteOver(Field* field, const QString& text, benchmark::State& state)
 {
     QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {

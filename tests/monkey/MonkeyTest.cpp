@@ -12,6 +12,7 @@
 #include "FieldEnvironment.h"
 #include "LocaleSeparators.h"
 #include "MonkeyApplication.h"
+#include "TRxCalcEdit.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -44,6 +45,7 @@
 #include <vector>
 
 using ruvello::Separators;
+using ruvello::TRxCalcEdit;
 
 namespace ruvello {
 
@@ -230,8 +232,8 @@ const QString kTypedCharacters = QStringLiteral("0123456789.,-+eE QR_%*/=Cc");
 
 // ---------------------------------------------------------------------------
 
-// What a widget paints as text, read by painting it onto a device that keeps
-// the text items and draws nothing.
+// What a widget and the widgets inside it paint as text, read by painting
+// them onto a device that keeps the text items and draws nothing.
 class TextCapture : public QPaintDevice
 {
 public:
@@ -239,7 +241,7 @@ public:
     {
         m_size = widget->size();
         m_engine.texts.clear();
-        widget->render(this, QPoint(), QRegion(), QWidget::RenderFlags());
+        widget->render(this, QPoint(), QRegion(), QWidget::DrawChildren);
         return m_engine.texts;
     }
 
@@ -306,7 +308,7 @@ private:
 // One field as the model knows it.
 struct Field
 {
-    QLineEdit* widget = nullptr;
+    TRxCalcEdit* widget = nullptr;
     std::string name;
     QString text;              // the edit text; under the calculator while it is open
     long double held = 0;      // the value the field holds by the documented rules
@@ -382,7 +384,7 @@ private:
     // Leaves a text that does not parse in the focused field.
     bool Spoil(std::mt19937& random, Action& action);
     // One of the ways out of a field whose text does not parse, or of staying.
-    void ActWhileBad(std::mt19937& random, Action& action, QLineEdit* bad);
+    void ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad);
 
     // The model: what the action must have done.
     void Model(const Action& action);
@@ -409,12 +411,12 @@ private:
     QString RandomPaste(std::mt19937& random);
     // The text typing m_typed into before would leave, if taken.
     QString TypedResult(const QString& before) const;
-    QLineEdit* FocusedField() const;
-    bool IsOpen(const QLineEdit* field) const;
+    TRxCalcEdit* FocusedField() const;
+    bool IsOpen(const TRxCalcEdit* field) const;
     // The window's focus field, when its edit text does not parse; worked out
     // once before each action, which no step of it changes.
-    QLineEdit* FindBadField();
-    QLineEdit* BadField() const { return m_bad; }
+    TRxCalcEdit* FindBadField();
+    TRxCalcEdit* BadField() const { return m_bad; }
     // A step that tries to take the focus from the bad field, if there is one:
     // it is refused with one message box.
     void Attempt(const std::string& route);
@@ -460,7 +462,7 @@ private:
     std::size_t m_errorsAtStart = 0;
     int m_beepsAtStart = 0;
     Field* m_target = nullptr;
-    QLineEdit* m_bad = nullptr;
+    TRxCalcEdit* m_bad = nullptr;
     QString m_selectedAtStart;
     qsizetype m_selectionStart = -1;
     qsizetype m_cursorAtStart = 0;
@@ -508,11 +510,14 @@ void Monkey::SetUp()
     }
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         Field& field = m_fields[i];
-        field.widget = m_form->findChild<QLineEdit*>(QLatin1String(kFieldNames[i]));
+        field.widget = m_form->findChild<TRxCalcEdit*>(QLatin1String(kFieldNames[i]));
         ASSERT_NE(field.widget, nullptr) << kFieldNames[i];
         field.name = kFieldNames[i];
         field.history.insert(QString());
-        QObject::connect(field.widget, &QLineEdit::textChanged, m_form.get(),
+        // Every text the field's line edit shows, also for an instant.
+        auto* edit = field.widget->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << kFieldNames[i];
+        QObject::connect(edit, &QLineEdit::textChanged, m_form.get(),
                          [&field](const QString& text) { field.seen << text; });
     }
     m_figures.fill(QStringLiteral("0.0"));
@@ -751,8 +756,8 @@ void Monkey::ModelPaste(Field& field)
         resulting.remove(m_selectionStart, m_selectedAtStart.size());
         at = m_selectionStart;
     }
-    const qsizetype room = field.widget->maxLength() - resulting.size();
-    resulting.insert(at, m_pasted.left(std::max<qsizetype>(room, 0)));
+    // The field takes a paste whole, however long.
+    resulting.insert(at, m_pasted);
     if (resulting == before && m_selectionStart < 0)
         return;
     if (reference::Parse(resulting, m_marks)) {
@@ -889,7 +894,7 @@ QWindow* Monkey::Window() const
     return m_form->windowHandle();
 }
 
-QLineEdit* Monkey::FocusedField() const
+TRxCalcEdit* Monkey::FocusedField() const
 {
     QWidget* focus = QApplication::focusWidget();
     for (const Field& field : m_fields) {
@@ -899,13 +904,13 @@ QLineEdit* Monkey::FocusedField() const
     return nullptr;
 }
 
-bool Monkey::IsOpen(const QLineEdit* field) const
+bool Monkey::IsOpen(const TRxCalcEdit* field) const
 {
     const QWidget* popup = QApplication::activePopupWidget();
     return popup != nullptr && popup->parentWidget() == field;
 }
 
-QLineEdit* Monkey::FindBadField()
+TRxCalcEdit* Monkey::FindBadField()
 {
     Field* field = FieldOf(m_form->focusWidget());
     if (field == nullptr || field->Read(m_marks))
@@ -915,7 +920,7 @@ QLineEdit* Monkey::FindBadField()
 
 void Monkey::Attempt(const std::string& route)
 {
-    QLineEdit* bad = BadField();
+    TRxCalcEdit* bad = BadField();
     if (bad == nullptr)
         return;
     ++m_reached.withBadText[route + (IsOpen(bad) ? " (calculator open)" : "")];
@@ -951,7 +956,7 @@ void Monkey::Click(QWidget* widget, QPoint position, QWidget* taker, const std::
     if (taker != nullptr && taker != BadField()) {
         if (popup == nullptr || popup->isAncestorOf(widget)) {
             Attempt(route);
-        } else if (QLineEdit* bad = BadField()) {
+        } else if (TRxCalcEdit* bad = BadField()) {
             // The press closes the calculator; whether it then reaches the
             // control under it is the platform's choice (X11 passes it on).
             ++m_reached.withBadText[route + " (closing its calculator)"];
@@ -1010,9 +1015,9 @@ QString Monkey::RandomPaste(std::mt19937& random)
 void Monkey::Act(std::mt19937& random, Action& action)
 {
     std::uniform_int_distribution<int> percent(0, 99);
-    QLineEdit* focused = FocusedField();
+    TRxCalcEdit* focused = FocusedField();
     // A bias towards texts that do not parse and the ways out of them.
-    if (QLineEdit* bad = BadField(); bad != nullptr && percent(random) < 45) {
+    if (TRxCalcEdit* bad = BadField(); bad != nullptr && percent(random) < 45) {
         ActWhileBad(random, action, bad);
         return;
     }
@@ -1133,9 +1138,9 @@ void Monkey::Act(std::mt19937& random, Action& action)
             Click(button, button->rect().center());
             return;
         }
-        QLineEdit* field = m_pages->currentIndex() == 1
-                               ? m_origed.widget
-                               : m_fields[static_cast<std::size_t>(percent(random)) % 8].widget;
+        TRxCalcEdit* field = m_pages->currentIndex() == 1
+                                 ? m_origed.widget
+                                 : m_fields[static_cast<std::size_t>(percent(random)) % 8].widget;
         focused = field;
         describe("click on the calculator button");
         Click(field, QPoint(field->width() - 8, field->height() / 2), field,
@@ -1146,7 +1151,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
         // Focus: a click or a programmatic focus on any field, orig twice as
         // often; a field of the other page is reached through its tab first.
         const std::size_t pick = static_cast<std::size_t>(percent(random)) % 10;
-        QLineEdit* field = m_fields[pick == 9 ? 0 : pick].widget;
+        TRxCalcEdit* field = m_fields[pick == 9 ? 0 : pick].widget;
         const int page = field == m_origed.widget ? 1 : 0;
         const bool click = percent(random) < 60;
         action.kind = Kind::Other;
@@ -1197,7 +1202,7 @@ void Monkey::Act(std::mt19937& random, Action& action)
 
 bool Monkey::Spoil(std::mt19937& random, Action& action)
 {
-    QLineEdit* field = FocusedField();
+    TRxCalcEdit* field = FocusedField();
     if (field == nullptr || IsOpen(field))
         return false;
     std::uniform_int_distribution<int> digit(1, 9);
@@ -1222,14 +1227,14 @@ bool Monkey::Spoil(std::mt19937& random, Action& action)
     return true;
 }
 
-void Monkey::ActWhileBad(std::mt19937& random, Action& action, QLineEdit* bad)
+void Monkey::ActWhileBad(std::mt19937& random, Action& action, TRxCalcEdit* bad)
 {
     std::uniform_int_distribution<int> pick(0, 11);
     QTabWidget* pages = m_pages;
     QTabBar* bar = pages->tabBar();
     const int page = pages->currentIndex();
     // Another field on the bad field's page, if the page has one.
-    QLineEdit* other = nullptr;
+    TRxCalcEdit* other = nullptr;
     if (bad != m_origed.widget) {
         std::uniform_int_distribution<std::size_t> field(0, 7);
         do
@@ -1441,7 +1446,7 @@ void Monkey::Run(unsigned start, int actions)
             field.loose = field.calculator;
             field.justOpened = false;
         }
-        QLineEdit* focused = FocusedField();
+        TRxCalcEdit* focused = FocusedField();
         m_target = focused ? FieldOf(focused) : nullptr;
         m_calculatorAtStart = m_target != nullptr && m_target->calculator;
         m_displayAtStart = m_calculatorAtStart ? focused->text() : QString();

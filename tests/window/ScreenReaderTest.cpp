@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -184,6 +185,41 @@ TEST_F(ScreenReader, TheInstalledFilterHandsOnWhatItPasses)
         installed(event);
     EXPECT_EQ(recorded.Events(),
               QStringList({"Focus zedi", "TextCaretMoved zedi 2", "NameChanged nedi"}));
+}
+
+// A field's line edit is no object of its own to a screen reader: its text,
+// caret, selection and state events go out as the field's, its others not
+// at all.
+TEST_F(ScreenReader, ALineEditsEventsGoOutAsItsFieldsOwn)
+{
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(installed);
+    ASSERT_NE(installed, nullptr);
+    TRxCalcEdit* z = m_form->zedi;
+    auto* edit = z->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    z->setFocus(Qt::TabFocusReason);
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(z, &tabbedIn);
+    const RecordedAccessibleEvents recorded;
+    QAccessibleEvent focusOnZ(z, QAccessible::Focus);
+    QAccessibleTextInsertEvent inserted(edit, 0, QStringLiteral("5"));
+    QAccessibleTextCursorEvent caret(edit, 1);
+    QAccessibleTextSelectionEvent selection(edit, 0, 1);
+    QAccessible::State readOnly;
+    readOnly.readOnly = true;
+    QAccessibleStateChangeEvent state(edit, readOnly);
+    QAccessibleEvent shown(edit, QAccessible::ObjectShow);
+    QAccessibleEvent named(edit, QAccessible::NameChanged);
+    installed(&focusOnZ);
+    TRxCalcEditProbe::DuringOwnChange(z, [&] { installed(&inserted); });
+    for (QAccessibleEvent* event :
+         {static_cast<QAccessibleEvent*>(&caret), static_cast<QAccessibleEvent*>(&selection),
+          static_cast<QAccessibleEvent*>(&state), &shown, &named})
+        installed(event);
+    EXPECT_EQ(recorded.Events(),
+              QStringList({"Focus zedi", "TextInserted zedi", "TextCaretMoved zedi 1",
+                           "TextSelectionChanged zedi", "StateChanged zedi"}));
 }
 
 // Orca drops a description that the field's name contains: the zero an

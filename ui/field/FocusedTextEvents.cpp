@@ -3,9 +3,72 @@
 #include "AssistedText.h"
 #include "FieldEnvironment.h"
 
+#include <QLineEdit>
 #include <QWidget>
+#include <memory>
 
 namespace ruvello {
+
+namespace {
+
+// The field whose line edit `object` is, if any.
+QObject* fieldOfEditPart(QObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const auto* field = dynamic_cast<const AssistedText*>(object->parent());
+    return field != nullptr && &field->EditPart() == object ? object->parent() : nullptr;
+}
+
+// The line edit's event of its text, caret, selection, state or value, told
+// as the field's: to tools the field is one editable text. Its other events
+// (shown, hidden, moved) are the field's own already, and go nowhere.
+std::unique_ptr<QAccessibleEvent> asFieldEvent(QAccessibleEvent* event, QObject* field)
+{
+    std::unique_ptr<QAccessibleEvent> copy;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        copy = std::make_unique<QAccessibleTextInsertEvent>(field, inserted->changePosition(),
+                                                            inserted->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        copy = std::make_unique<QAccessibleTextRemoveEvent>(field, removed->changePosition(),
+                                                            removed->textRemoved());
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        copy = std::make_unique<QAccessibleTextUpdateEvent>(
+            field, updated->changePosition(), updated->textRemoved(), updated->textInserted());
+        break;
+    }
+    case QAccessible::TextSelectionChanged: {
+        const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        copy = std::make_unique<QAccessibleTextSelectionEvent>(field, selection->selectionStart(),
+                                                               selection->selectionEnd());
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        copy = std::make_unique<QAccessibleTextCursorEvent>(field, 0);
+        break;
+    case QAccessible::StateChanged:
+        return std::make_unique<QAccessibleStateChangeEvent>(
+            field, static_cast<QAccessibleStateChangeEvent*>(event)->changedStates());
+    case QAccessible::ValueChanged:
+        return std::make_unique<QAccessibleValueChangeEvent>(
+            field, static_cast<QAccessibleValueChangeEvent*>(event)->value());
+    default:
+        return nullptr;
+    }
+    static_cast<QAccessibleTextCursorEvent*>(copy.get())
+        ->setCursorPosition(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    return copy;
+}
+
+} // namespace
 
 void FocusedTextEvents::Install()
 {
@@ -87,6 +150,12 @@ void FocusedTextEvents::update(QAccessibleEvent* event)
     if (environment == nullptr)
         return;
     FocusedTextEvents& filter = environment->TextEvents();
+    if (QObject* field = fieldOfEditPart(event->object())) {
+        const std::unique_ptr<QAccessibleEvent> fieldEvent = asFieldEvent(event, field);
+        if (fieldEvent != nullptr && filter.Passes(*fieldEvent))
+            filter.handOn(fieldEvent.get());
+        return;
+    }
     if (filter.Passes(*event))
         filter.handOn(event);
 }

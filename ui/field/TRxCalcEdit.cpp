@@ -1,6 +1,7 @@
 #include "TRxCalcEdit.h"
 
 #include "FieldEnvironment.h"
+#include "FieldLineEdit.h"
 #include "HelpKey.h"
 #include "NumericText.h"
 #include "Pictures.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -67,15 +67,25 @@ bool insertsText(const QKeyEvent* event)
 } // namespace
 
 TRxCalcEdit::TRxCalcEdit(QWidget* parent)
-    : QLineEdit(parent), m_button(new QToolButton(this)), m_calculator(*this, this, m_button)
+    : QWidget(parent), m_edit(new FieldLineEdit(this, [this] { return face(); })),
+      m_button(new QToolButton(this)), m_calculator(*this, this, m_button)
 {
     TRxCalcEditAccessible::ForgetEarlyInterface(this);
-    // Room for the button; no vertical margin so the text fits the designed 21 pixels.
-    setTextMargins(1, 0, kButtonWidth, 0);
-    // Dropped text would bypass the typing rule.
-    setAcceptDrops(false);
-    setMaxLength(kNoLengthLimit);
+    // The field has the focus and hands its keys, focus and input method
+    // events to the line edit, which covers it and draws the frame.
+    setFocusPolicy(m_edit->focusPolicy());
+    setSizePolicy(m_edit->sizePolicy());
+    setAttribute(Qt::WA_InputMethodEnabled);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_edit->setFocusProxy(this);
+    m_edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_edit->setGeometry(rect());
+    // Room for the button; no vertical margin so the text fits the designed 21 pixels.
+    m_edit->setTextMargins(1, 0, kButtonWidth, 0);
+    // Dropped text would bypass the typing rule.
+    m_edit->setAcceptDrops(false);
+    m_edit->setMaxLength(kNoLengthLimit);
+    m_edit->installEventFilter(this);
 
     m_button->setAccessibleName(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
@@ -87,13 +97,100 @@ TRxCalcEdit::TRxCalcEdit(QWidget* parent)
     m_button->installEventFilter(this);
 
     connect(m_button, &QToolButton::clicked, this, &TRxCalcEdit::buttonClicked);
-    connect(this, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
-    connect(this, &QLineEdit::cursorPositionChanged, this, &TRxCalcEdit::settleCaret);
-    connect(this, &QLineEdit::selectionChanged, this, &TRxCalcEdit::settleCaret);
+    connect(m_edit, &QLineEdit::textChanged, this, &TRxCalcEdit::textWasChanged);
+    connect(m_edit, &QLineEdit::cursorPositionChanged, this, &TRxCalcEdit::settleCaret);
+    connect(m_edit, &QLineEdit::selectionChanged, this, &TRxCalcEdit::settleCaret);
     updateDescription();
 }
 
 TRxCalcEdit::~TRxCalcEdit() = default;
+
+QString TRxCalcEdit::text() const
+{
+    return m_edit->text();
+}
+
+QString TRxCalcEdit::selectedText() const
+{
+    return m_edit->selectedText();
+}
+
+bool TRxCalcEdit::hasSelectedText() const
+{
+    return m_edit->hasSelectedText();
+}
+
+int TRxCalcEdit::selectionStart() const
+{
+    return m_edit->selectionStart();
+}
+
+int TRxCalcEdit::selectionEnd() const
+{
+    return m_edit->selectionEnd();
+}
+
+int TRxCalcEdit::selectionLength() const
+{
+    return m_edit->selectionLength();
+}
+
+int TRxCalcEdit::cursorPosition() const
+{
+    return m_edit->cursorPosition();
+}
+
+bool TRxCalcEdit::isReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+
+void TRxCalcEdit::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+}
+
+QSize TRxCalcEdit::sizeHint() const
+{
+    return m_edit->sizeHint();
+}
+
+QSize TRxCalcEdit::minimumSizeHint() const
+{
+    return m_edit->minimumSizeHint();
+}
+
+QVariant TRxCalcEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The line edit covers the field: its positions are the field's.
+    return m_edit->inputMethodQuery(query);
+}
+
+const QLineEdit& TRxCalcEdit::EditPart() const
+{
+    return *m_edit;
+}
+
+void TRxCalcEdit::setCursorPosition(int position)
+{
+    m_edit->setCursorPosition(position);
+}
+
+void TRxCalcEdit::setSelection(int start, int length)
+{
+    m_edit->setSelection(start, length);
+}
+
+void TRxCalcEdit::selectAll()
+{
+    m_edit->selectAll();
+}
+
+void TRxCalcEdit::deselect()
+{
+    m_edit->deselect();
+}
 
 FieldEnvironment& TRxCalcEdit::environment() const
 {
@@ -128,10 +225,10 @@ void TRxCalcEdit::SetValue(Extended value)
     }
     {
         const auto own = ownChange();
-        QLineEdit::setText(text); // textChanged raises Change() when the text differs
+        m_edit->setText(text); // textChanged raises Change() when the text differs
     }
     updateDescription();
-    update();
+    m_edit->update();
 }
 
 bool TRxCalcEdit::IsCalculatorOpen() const
@@ -174,7 +271,7 @@ void TRxCalcEdit::KeepFocus()
 {
     setFocus(Qt::OtherFocusReason);
     selectAll();
-    update();
+    m_edit->update();
 }
 
 QString TRxCalcEdit::RefusalText() const
@@ -187,6 +284,11 @@ bool TRxCalcEdit::event(QEvent* event)
     // What the field does with an event it is sent (keys, the input method,
     // the mouse, its timers) is its own change; a queued call is code's.
     const QScopedValueRollback own(m_changing, event->type() != QEvent::MetaCall);
+    // The line edit claims its own editing keys before any shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        m_edit->event(event);
+        return true;
+    }
     // QWidget moves the focus on Tab before keyPressEvent would see the key;
     // the key-down event comes first all the same.
     if (event->type() == QEvent::KeyPress) {
@@ -195,10 +297,10 @@ bool TRxCalcEdit::event(QEvent* event)
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             raiseKeyDown(key);
             const QScopedValueRollback raised(m_keyDownRaised, true);
-            return QLineEdit::event(event);
+            return QWidget::event(event);
         }
     }
-    return QLineEdit::event(event);
+    return QWidget::event(event);
 }
 
 void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
@@ -207,6 +309,11 @@ void TRxCalcEdit::keyPressEvent(QKeyEvent* event)
     if (!std::exchange(m_keyDownRaised, false))
         raiseKeyDown(event);
     environment().Guard([&] { actOnKey(event); });
+}
+
+void TRxCalcEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    m_edit->event(event);
 }
 
 void TRxCalcEdit::raiseKeyDown(const QKeyEvent* event)
@@ -228,8 +335,13 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
         // Swallowed: the key-down handlers have had it.
         return;
     case Qt::Key_Escape:
-        QLineEdit::setText(NumericText::EditText(m_value, separators()));
+        m_edit->setText(NumericText::EditText(m_value, separators()));
         selectAll();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Nowhere to go: on to the page, as a line edit leaves it.
+        event->ignore();
         return;
     default:
         break;
@@ -242,7 +354,7 @@ void TRxCalcEdit::actOnKey(QKeyEvent* event)
         receiveAtCaret(Arrival::Typed, event->text());
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    m_edit->event(event);
 }
 
 bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype start,
@@ -263,9 +375,9 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         if (arrival == Arrival::Assisted || !isCaretSpan(start, length))
             setSelection(static_cast<int>(start), static_cast<int>(length));
         if (arrival == Arrival::Assisted && incoming.isEmpty())
-            del();
+            m_edit->del();
         else
-            insert(incoming);
+            m_edit->insert(incoming);
     };
     // Decided here for every route: a field that cannot be edited, or shows
     // its calculator's display, takes no text at all.
@@ -284,7 +396,7 @@ bool TRxCalcEdit::ReceiveText(Arrival arrival, const QString& text, qsizetype st
         put();
         if (NumericText::Parse(this->text(), separators))
             return true;
-        QLineEdit::setText(before);
+        m_edit->setText(before);
         selectAll();
         return refuse();
     }
@@ -314,8 +426,6 @@ void TRxCalcEdit::clear()
 {
     environment().Guard([this] { ReceiveText(Arrival::Assisted, QString(), 0, text().size()); });
 }
-
-void TRxCalcEdit::setInputMask(const QString&) {}
 
 bool TRxCalcEdit::ReceiveAssisted(const QString& text, qsizetype start, qsizetype length)
 {
@@ -359,7 +469,7 @@ bool TRxCalcEdit::refuse()
 void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     if (event->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(event);
+        m_edit->event(event);
         return;
     }
     environment().Guard([&] {
@@ -381,7 +491,7 @@ void TRxCalcEdit::inputMethodEvent(QInputMethodEvent* event)
                         filtered.setCommitString(commit, event->replacementStart(),
                                                  event->replacementLength());
                     });
-        QLineEdit::inputMethodEvent(&filtered);
+        m_edit->event(&filtered);
         event->accept();
     });
 }
@@ -399,16 +509,16 @@ void TRxCalcEdit::focusInEvent(QFocusEvent* event)
                            reason == Qt::ActiveWindowFocusReason;
     if (!returning && !m_calculator.IsOpen() && TextParses())
         rebuildText();
-    QLineEdit::focusInEvent(event);
+    m_edit->event(event);
     if (!returning && reason != Qt::MouseFocusReason)
         selectAll();
-    update();
+    m_edit->update();
 }
 
 void TRxCalcEdit::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
-    update();
+    m_edit->event(event);
+    m_edit->update();
     // A popup opening or the window deactivating is not leaving the field;
     // the error's own message box would otherwise come back here.
     const Qt::FocusReason reason = event->reason();
@@ -433,7 +543,7 @@ bool TRxCalcEdit::focusNextPrevChild(bool next)
     // Tab and Shift+Tab: refused, and so taken, while the text does not parse.
     if (!environment().LeaveRuleFor(this).MayLeave(this))
         return true;
-    return QLineEdit::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
@@ -447,8 +557,26 @@ bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // Qt hands a disabled widget no clicks and drops; a filter still sees them.
+    if (watched == m_edit && m_edit->isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            return pasteSelection(static_cast<QMouseEvent*>(event));
+        case QEvent::ContextMenu:
+            showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // Drops stay off, also for a drop event sent from code.
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
     if (watched != m_button)
-        return QLineEdit::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
     // Only the left button presses the button. The others it would ignore,
     // and an ignored press goes on to the field under it: the middle button
     // would paste and the right one open the field's menu.
@@ -464,46 +592,35 @@ bool TRxCalcEdit::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// Drops stay off, also for a drop event sent from code.
-void TRxCalcEdit::dragEnterEvent(QDragEnterEvent* event)
-{
-    event->ignore();
-}
-
-void TRxCalcEdit::dragMoveEvent(QDragMoveEvent* event)
-{
-    event->ignore();
-}
-
-void TRxCalcEdit::dropEvent(QDropEvent* event)
-{
-    event->ignore();
-}
-
-void TRxCalcEdit::mouseReleaseEvent(QMouseEvent* event)
+bool TRxCalcEdit::pasteSelection(QMouseEvent* event)
 {
     // The X11 middle-button paste goes through the paste rule too.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        event->accept();
-        environment().Guard([&] {
-            deselect();
-            receiveAtCaret(Arrival::Pasted, clipboard->text(QClipboard::Selection));
-        });
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+        return false;
+    event->accept();
+    environment().Guard([&] {
+        const auto own = ownChange();
+        deselect();
+        receiveAtCaret(Arrival::Pasted, clipboard->text(QClipboard::Selection));
+    });
+    return true;
 }
 
 void TRxCalcEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
+    showMenu(event->globalPos());
+}
+
+void TRxCalcEdit::showMenu(const QPoint& globalPos)
+{
+    QMenu* menu = m_edit->createStandardContextMenu();
     if (menu == nullptr)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     rewireMenu(menu);
     menu->installEventFilter(this);
-    menu->popup(event->globalPos());
+    menu->popup(globalPos);
 }
 
 void TRxCalcEdit::rewireMenu(QMenu* menu)
@@ -515,68 +632,56 @@ void TRxCalcEdit::rewireMenu(QMenu* menu)
     // known by the slot it is wired to, and that wire is what is replaced.
     const auto rewire = [this](QAction* action, void (QLineEdit::*slot)(), const char* oldSlot,
                                auto replacement) {
-        if (!disconnect(action, &QAction::triggered, this, slot) &&
-            !disconnect(action, SIGNAL(triggered()), this, oldSlot))
+        if (!disconnect(action, &QAction::triggered, m_edit, slot) &&
+            !disconnect(action, SIGNAL(triggered()), m_edit, oldSlot))
             return false;
         connect(action, &QAction::triggered, this, replacement);
         return true;
     };
-    const auto own = [this](void (QLineEdit::*change)()) {
-        return [this, change] {
-            const auto changing = ownChange();
-            (this->*change)();
-        };
+    const auto undo = [this] {
+        const auto changing = ownChange();
+        m_edit->undo();
+    };
+    const auto redo = [this] {
+        const auto changing = ownChange();
+        m_edit->redo();
+    };
+    const auto cut = [this] {
+        const auto changing = ownChange();
+        m_edit->cut();
     };
     for (QAction* action : menu->actions()) {
         if (action->isSeparator() || action->menu() != nullptr)
             continue;
         if (rewire(action, &QLineEdit::paste, SLOT(paste()), [this] { paste(); }) ||
-            rewire(action, &QLineEdit::undo, SLOT(undo()), own(&QLineEdit::undo)) ||
-            rewire(action, &QLineEdit::redo, SLOT(redo()), own(&QLineEdit::redo)) ||
-            rewire(action, &QLineEdit::cut, SLOT(cut()), own(&QLineEdit::cut)))
+            rewire(action, &QLineEdit::undo, SLOT(undo()), undo) ||
+            rewire(action, &QLineEdit::redo, SLOT(redo()), redo) ||
+            rewire(action, &QLineEdit::cut, SLOT(cut()), cut))
             continue;
-        // Delete is wired to the line edit's inner control, a child of the field.
-        for (QObject* child : children()) {
+        // Delete is wired to the line edit's inner control, a child of it.
+        for (QObject* child : m_edit->children()) {
             if (child == menu || !disconnect(action, &QAction::triggered, child, nullptr))
                 continue;
             connect(action, &QAction::triggered, this, [this] {
                 const auto changing = ownChange();
                 if (hasSelectedText())
-                    del();
+                    m_edit->del();
             });
             break;
         }
     }
 }
 
-void TRxCalcEdit::paintEvent(QPaintEvent* event)
-{
-    if (hasFocus() || m_calculator.IsOpen()) {
-        QLineEdit::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-    area = area.marginsRemoved(textMargins());
-    // The same inner margin QLineEdit keeps when editing.
-    area.adjust(2, 0, -2, 0);
-    painter.setFont(font());
-    style()->drawItemText(&painter, area, Qt::AlignRight | Qt::AlignVCenter, palette(), isEnabled(),
-                          DrawnText(), QPalette::Text);
-}
-
 void TRxCalcEdit::resizeEvent(QResizeEvent* event)
 {
-    QLineEdit::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    m_edit->setGeometry(rect());
     placeButton();
 }
 
 void TRxCalcEdit::changeEvent(QEvent* event)
 {
-    QLineEdit::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         CloseUp(false);
     if (event->type() == QEvent::StyleChange)
@@ -587,14 +692,14 @@ void TRxCalcEdit::changeEvent(QEvent* event)
         if (!hasFocus() && !m_calculator.IsOpen())
             rebuildText();
         updateDescription();
-        update();
+        m_edit->update();
     }
 }
 
 void TRxCalcEdit::hideEvent(QHideEvent* event)
 {
     CloseUp(false);
-    QLineEdit::hideEvent(event);
+    QWidget::hideEvent(event);
 }
 
 void TRxCalcEdit::PassKeyOn(const QKeyEvent* event)
@@ -653,17 +758,17 @@ void TRxCalcEdit::takeBack()
 
 bool TRxCalcEdit::dropForeignSettings()
 {
-    if (QLineEdit::inputMask().isEmpty() && validator() == nullptr && completer() == nullptr &&
-        maxLength() == kNoLengthLimit)
+    if (m_edit->inputMask().isEmpty() && m_edit->validator() == nullptr &&
+        m_edit->completer() == nullptr && m_edit->maxLength() == kNoLengthLimit)
         return false;
     {
         const QScopedValueRollback back(m_takingBack, true);
         const auto own = ownChange();
-        QLineEdit::setInputMask(QString());
-        setValidator(nullptr);
-        setCompleter(nullptr);
-        if (maxLength() != kNoLengthLimit)
-            setMaxLength(kNoLengthLimit);
+        m_edit->setInputMask(QString());
+        m_edit->setValidator(nullptr);
+        m_edit->setCompleter(nullptr);
+        if (m_edit->maxLength() != kNoLengthLimit)
+            m_edit->setMaxLength(kNoLengthLimit);
     }
     restoreSettled();
     return true;
@@ -674,7 +779,7 @@ void TRxCalcEdit::restoreSettled()
     const QScopedValueRollback back(m_takingBack, true);
     const auto own = ownChange();
     if (text() != m_settled.text)
-        QLineEdit::setText(m_settled.text);
+        m_edit->setText(m_settled.text);
     if (m_settled.anchor != m_settled.cursor)
         setSelection(m_settled.anchor, m_settled.cursor - m_settled.anchor);
     else
@@ -685,7 +790,7 @@ void TRxCalcEdit::setTextQuietly(const QString& text)
 {
     const QScopedValueRollback quiet(m_quiet, true);
     const auto own = ownChange();
-    QLineEdit::setText(text);
+    m_edit->setText(text);
 }
 
 void TRxCalcEdit::rebuildText()
@@ -707,6 +812,13 @@ QString TRxCalcEdit::editText() const
     return m_calculator.IsOpen() ? m_calculator.KeptText() : text();
 }
 
+std::optional<QString> TRxCalcEdit::face() const
+{
+    if (hasFocus() || m_calculator.IsOpen())
+        return std::nullopt;
+    return DrawnText();
+}
+
 void TRxCalcEdit::buttonClicked()
 {
     if (m_calculator.IsOpen())
@@ -717,9 +829,9 @@ void TRxCalcEdit::buttonClicked()
 
 void TRxCalcEdit::placeButton()
 {
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    // The line edit covers the field: its positions are the field's.
+    const QStyleOptionFrame panel = m_edit->PanelOption();
+    const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &panel, m_edit);
     m_button->setGeometry(inside.right() + 1 - kButtonWidth, inside.top(), kButtonWidth,
                           inside.height());
 }
@@ -737,7 +849,7 @@ void TRxCalcEdit::ShowQuietly(const QString& text)
 void TRxCalcEdit::PutText(const QString& text)
 {
     const auto own = ownChange();
-    QLineEdit::setText(text); // textChanged raises Change() when the text differs
+    m_edit->setText(text); // textChanged raises Change() when the text differs
 }
 
 void TRxCalcEdit::SelectAll()

@@ -7,9 +7,10 @@
 #include "LeavableField.h"
 #include "LocaleSeparators.h"
 
-#include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QWidget>
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QToolButton;
@@ -17,15 +18,17 @@ class QToolButton;
 namespace ruvello {
 
 class FieldEnvironment;
+class FieldLineEdit;
 
 // The numeric field: a one-line edit for one number, with a button that drops
 // down a calculator (its CalculatorSession runs it from opening to closing).
 // Every read of Value() parses the text, every text that arrives passes
 // ReceiveText(), and what it needs from outside comes from the application's
-// FieldEnvironment. A change of the text that the field did not make itself
-// (QLineEdit's own members, reached by a QLineEdit pointer) is taken back at
-// once with a beep, unseen by Change() and by assistive tools.
-class TRxCalcEdit : public QLineEdit,
+// FieldEnvironment. Like QAbstractSpinBox, the field owns its line edit
+// instead of being one: no public member lets text in past the gate. A change
+// of the line edit's text that the field did not make itself is taken back
+// at once with a beep, unseen by Change() and by assistive tools.
+class TRxCalcEdit : public QWidget,
                     public LeavableField,
                     public AssistedText,
                     private CalculatorField
@@ -33,8 +36,7 @@ class TRxCalcEdit : public QLineEdit,
     Q_OBJECT
     // Written by name, the text passes the gate as a tool's would.
     Q_PROPERTY(QString text READ text WRITE setText USER true)
-    // A mask writes its literal characters into the text: the field has none.
-    Q_PROPERTY(QString inputMask READ inputMask WRITE setInputMask)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
 public:
     explicit TRxCalcEdit(QWidget* parent = nullptr);
@@ -52,6 +54,25 @@ public:
 
     void DropDown();
     void CloseUp(bool accept);
+
+    // The line edit's text, caret and selection; none of them lets text in.
+    QString text() const;
+    QString selectedText() const;
+    bool hasSelectedText() const;
+    int selectionStart() const;
+    int selectionEnd() const;
+    int selectionLength() const;
+    int cursorPosition() const;
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // AssistedText
+    const QLineEdit& EditPart() const override;
+    void setCursorPosition(int position) override;
+    void setSelection(int start, int length) override;
 
     // LeavableField
     bool TextParses() const override;
@@ -96,6 +117,8 @@ public:
 public slots:
     // Deletes the whole text, as an assistive tool may: through the gate.
     void clear();
+    void selectAll();
+    void deselect() override;
 
 signals:
     // Every change of the text by the user or by an assignment; never a
@@ -106,42 +129,27 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private slots:
-    // QLineEdit's own slots of the same names, which would put text in
-    // unchecked, are hidden here, also from the meta-object: the whole text
-    // replaced as an assistive tool replaces it, and the clipboard pasted at
-    // the caret.
+    // The whole text replaced as an assistive tool replaces it, and the
+    // clipboard pasted at the caret: by name, through the gate.
     void setText(const QString& text);
     void paste();
 
 private:
     // Tests put a text in that no route would let in.
     friend struct TRxCalcEditProbe;
-
-    // Text put in or taken out from code goes through ReceiveText().
-    using QLineEdit::backspace;
-    using QLineEdit::cut;
-    using QLineEdit::del;
-    using QLineEdit::insert;
-    using QLineEdit::redo;
-    using QLineEdit::undo;
-    void setInputMask(const QString& mask);
 
     // The field's own changes of the text run inside this; any other is
     // taken back.
@@ -157,7 +165,10 @@ private:
     // and the text and caret as they were. Whether there was one.
     bool dropForeignSettings();
     void restoreSettled();
+    void showMenu(const QPoint& globalPos);
     void rewireMenu(QMenu* menu);
+    // The middle button's X11 selection paste.
+    bool pasteSelection(QMouseEvent* event);
 
     FieldEnvironment& environment() const;
     Separators separators() const;
@@ -172,6 +183,8 @@ private:
     void rebuildText();
     void updateDescription();
     QString editText() const;
+    // What the line edit shows while the field is not being edited.
+    std::optional<QString> face() const;
     void buttonClicked();
     void placeButton();
 
@@ -207,6 +220,7 @@ private:
         int cursor = 0;
         int anchor = 0;
     } m_settled;
+    FieldLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
     CalculatorSession m_calculator;
     bool m_quiet = false;         // rebuilds that must not raise Change()

@@ -20,7 +20,7 @@ QString answer(const TextBoundaries::Piece& piece, int* startOffset, int* endOff
 
 } // namespace
 
-TRxCalcEditAccessible::TRxCalcEditAccessible(QLineEdit* field, AssistedText* gate)
+TRxCalcEditAccessible::TRxCalcEditAccessible(QWidget* field, AssistedText* gate)
     : QAccessibleWidget(field, QAccessible::EditableText), m_gate(gate)
 {}
 
@@ -31,8 +31,8 @@ QAccessibleInterface* TRxCalcEditAccessible::Factory(const QString& className, Q
     if (object == nullptr || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto* gate = dynamic_cast<AssistedText*>(object);
-    auto* edit = qobject_cast<QLineEdit*>(object);
-    return gate != nullptr && edit != nullptr ? new TRxCalcEditAccessible(edit, gate) : nullptr;
+    auto* field = qobject_cast<QWidget*>(object);
+    return gate != nullptr && field != nullptr ? new TRxCalcEditAccessible(field, gate) : nullptr;
 }
 
 void TRxCalcEditAccessible::ForgetEarlyInterface(QObject* field)
@@ -48,8 +48,8 @@ void TRxCalcEditAccessible::ForgetEarlyInterface(QObject* field)
 QAccessible::State TRxCalcEditAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = !field()->isReadOnly();
-    state.readOnly = field()->isReadOnly();
+    state.editable = !edit()->isReadOnly();
+    state.readOnly = edit()->isReadOnly();
     state.selectableText = true;
     return state;
 }
@@ -78,18 +78,45 @@ void* TRxCalcEditAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+QList<QAccessibleInterface*> TRxCalcEditAccessible::children() const
+{
+    QList<QAccessibleInterface*> children;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+        QAccessibleInterface* child = QAccessibleWidget::child(i);
+        if (child != nullptr && child->object() != edit())
+            children.append(child);
+    }
+    return children;
+}
+
+int TRxCalcEditAccessible::childCount() const
+{
+    return static_cast<int>(children().size());
+}
+
+QAccessibleInterface* TRxCalcEditAccessible::child(int index) const
+{
+    const QList<QAccessibleInterface*> all = children();
+    return index >= 0 && index < all.size() ? all.at(index) : nullptr;
+}
+
+int TRxCalcEditAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    return static_cast<int>(children().indexOf(const_cast<QAccessibleInterface*>(child)));
+}
+
 void TRxCalcEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = -1;
-    if (selectionIndex != 0 || !field()->hasSelectedText())
+    if (selectionIndex != 0 || !edit()->hasSelectedText())
         return;
-    *startOffset = field()->selectionStart();
-    *endOffset = field()->selectionEnd();
+    *startOffset = edit()->selectionStart();
+    *endOffset = edit()->selectionEnd();
 }
 
 int TRxCalcEditAccessible::selectionCount() const
 {
-    return field()->hasSelectedText() ? 1 : 0;
+    return edit()->hasSelectedText() ? 1 : 0;
 }
 
 void TRxCalcEditAccessible::addSelection(int startOffset, int endOffset)
@@ -101,7 +128,7 @@ void TRxCalcEditAccessible::addSelection(int startOffset, int endOffset)
 void TRxCalcEditAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        field()->deselect();
+        m_gate->deselect();
 }
 
 void TRxCalcEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
@@ -111,17 +138,17 @@ void TRxCalcEditAccessible::setSelection(int selectionIndex, int startOffset, in
     const int length = characterCount();
     startOffset = std::clamp(resolve(startOffset), 0, length);
     endOffset = std::clamp(resolve(endOffset), 0, length);
-    field()->setSelection(startOffset, endOffset - startOffset);
+    m_gate->setSelection(startOffset, endOffset - startOffset);
 }
 
 int TRxCalcEditAccessible::cursorPosition() const
 {
-    return field()->cursorPosition();
+    return edit()->cursorPosition();
 }
 
 void TRxCalcEditAccessible::setCursorPosition(int position)
 {
-    field()->setCursorPosition(std::clamp(resolve(position), 0, characterCount()));
+    m_gate->setCursorPosition(std::clamp(resolve(position), 0, characterCount()));
 }
 
 QString TRxCalcEditAccessible::text(int startOffset, int endOffset) const
@@ -171,22 +198,23 @@ QRect TRxCalcEditAccessible::characterRect(int offset) const
     if (offset < 0 || offset > all.size())
         return {};
     // Measured from the caret, which already accounts for the scrolled text.
-    const QFontMetrics metrics(field()->font());
-    const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int caretX = metrics.horizontalAdvance(all.left(field()->cursorPosition()));
+    const QFontMetrics metrics(edit()->font());
+    const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int caretX = metrics.horizontalAdvance(all.left(edit()->cursorPosition()));
     const int x = caret.center().x() + metrics.horizontalAdvance(all.left(offset)) - caretX;
     const int width = offset < all.size() ? metrics.horizontalAdvance(all.mid(offset, 1))
                                           : metrics.averageCharWidth();
     const QRect local(x, caret.top(), std::max(width, 1), caret.height());
-    return QRect(field()->mapToGlobal(local.topLeft()), local.size());
+    return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TRxCalcEditAccessible::offsetAtPoint(const QPoint& point) const
 {
-    const QPoint local = field()->mapFromGlobal(point);
-    if (!field()->rect().contains(local))
+    const QPoint local = edit()->mapFromGlobal(point);
+    if (!edit()->rect().contains(local))
         return -1;
-    return field()->cursorPositionAt(local);
+    // What cursorPositionAt() answers, asked of a const edit.
+    return edit()->inputMethodQuery(Qt::ImCursorPosition, QPointF(local)).toInt();
 }
 
 void TRxCalcEditAccessible::scrollToSubstring(int startIndex, int endIndex)
@@ -206,7 +234,7 @@ QString TRxCalcEditAccessible::attributes(int offset, int* startOffset, int* end
     // One font for the whole text: one run from its start to its end.
     *startOffset = 0;
     *endOffset = length;
-    const QFont font = field()->font();
+    const QFont font = edit()->font();
     QString attributes = QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
     const QString family = font.family();
     if (!family.isEmpty() && !family.contains(u';') && !family.contains(u':'))
@@ -233,14 +261,14 @@ void TRxCalcEditAccessible::replaceText(int startOffset, int endOffset, const QS
     m_gate->ReceiveAssisted(text, startOffset, endOffset - startOffset);
 }
 
-QLineEdit* TRxCalcEditAccessible::field() const
+const QLineEdit* TRxCalcEditAccessible::edit() const
 {
-    return static_cast<QLineEdit*>(widget());
+    return &m_gate->EditPart();
 }
 
 QString TRxCalcEditAccessible::content() const
 {
-    return field()->text();
+    return edit()->text();
 }
 
 int TRxCalcEditAccessible::resolve(int offset) const

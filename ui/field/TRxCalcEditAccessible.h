@@ -22,20 +22,24 @@ class TRxCalcEditAccessible : public QAccessibleWidget,
                               public QAccessibleEditableTextInterface
 {
 public:
-    TRxCalcEditAccessible(QLineEdit* field, AssistedText* gate);
+    TRxCalcEditAccessible(QWidget* field, AssistedText* gate);
 
-    // For QAccessible::installFactory: this interface for every line edit
-    // that takes assisted text through a gate of its own.
+    // For QAccessible::installFactory: this interface for every widget that
+    // takes assisted text through a gate of its own.
     static QAccessibleInterface* Factory(const QString& className, QObject* object);
 
-    // Drops the interface Qt made for field while its QLineEdit part was
-    // being built, when the factory could not know it yet.
+    // Drops the interface Qt made for field while it was being built, when
+    // the factory could not know it yet.
     static void ForgetEarlyInterface(QObject* field);
 
     QAccessible::State state() const override;
     QString text(QAccessible::Text kind) const override;
     void setText(QAccessible::Text kind, const QString& text) override;
     void* interface_cast(QAccessible::InterfaceType type) override;
+    // The field's line edit is the field itself to tools: not a child.
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -64,7 +68,8 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    QLineEdit* field() const;
+    const QLineEdit* edit() const;
+    QList<QAccessibleInterface*> children() const;
     QString content() const;
     int resolve(int offset) const;
 

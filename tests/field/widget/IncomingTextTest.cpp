@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -70,9 +71,12 @@ void contextMenu(ruvello::TRxCalcEdit* field, const QString& text)
 void middleClick(ruvello::TRxCalcEdit* field, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-    // Past the end of the short text, clear of the calculator's button.
-    QTest::mouseClick(field, Qt::MiddleButton, {},
-                      QPoint(field->width() - 40, field->height() / 2));
+    // Past the end of the short text, clear of the calculator's button, to
+    // the widget there, as the window hands a click on.
+    const QPoint inside(field->width() - 40, field->height() / 2);
+    QWidget* under = field->childAt(inside);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::MiddleButton, {}, under->mapFrom(field, inside));
 }
 
 void assistiveTool(ruvello::TRxCalcEdit* field, const QString& text)
@@ -248,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The members of QLineEdit that would put text in unchecked are out of reach
-// by the field's own name. QLineEdit's pass, which shows the checks can fail.
+// by the field's own name, and the field is no QLineEdit to be reached as
+// one. QLineEdit's pass, which shows the checks can fail.
 template <typename Edit>
 concept TakesSetText = requires(Edit* edit)
 {
@@ -275,6 +280,7 @@ static_assert(!TakesSetText<ruvello::TRxCalcEdit>);
 static_assert(!TakesInsert<ruvello::TRxCalcEdit>);
 static_assert(!TakesPaste<ruvello::TRxCalcEdit>);
 static_assert(!TakesInputMask<ruvello::TRxCalcEdit>);
+static_assert(!std::is_convertible_v<ruvello::TRxCalcEdit*, QLineEdit*>);
 
 // A way around the field's own members, by a plain object pointer, its
 // meta-object or its children.
@@ -360,11 +366,12 @@ INSTANTIATE_TEST_SUITE_P(Field, Bypassing,
                                            Bypass{"InvokedInsert", invokeInsert, 0},
                                            Bypass{"InputMaskProperty", inputMaskProperty, 0},
                                            Bypass{"DropEvent", dropEvent, 0},
-                                           Bypass{"ChildLineEdit", childLineEdit, 0}),
+                                           Bypass{"ChildLineEdit", childLineEdit, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// QLineEdit's own members, reached by a QLineEdit pointer or by QLineEdit's
-// meta-object, where the field's cannot stand in their way.
+// QLineEdit's own members, called on the line edit the field owns (found
+// among its children) or by QLineEdit's meta-object, where the field's
+// members cannot stand in their way.
 struct LineEditRoute
 {
     const char* name;
@@ -428,11 +435,13 @@ protected:
         type(QStringLiteral("12"));
         field->setSelection(2, -1);
         events.clear();
-        QObject::connect(field, &QLineEdit::textChanged, field, [this](const QString& text) {
+        edit = field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QObject::connect(edit, &QLineEdit::textChanged, field, [this](const QString& text) {
             QAccessibleTextUpdateEvent changed(field, 0, QString(), text);
             tell(changed, QStringLiteral("text ") + text);
         });
-        QObject::connect(field, &QLineEdit::cursorPositionChanged, field, [this](int, int now) {
+        QObject::connect(edit, &QLineEdit::cursorPositionChanged, field, [this](int, int now) {
             QAccessibleTextCursorEvent moved(field, now);
             tell(moved, QStringLiteral("caret %1").arg(now));
         });
@@ -444,6 +453,7 @@ protected:
             told << what;
     }
 
+    QLineEdit* edit = nullptr;
     QStringList told;
 };
 
@@ -453,7 +463,7 @@ protected:
 // field takes a digit afterwards as before.
 TEST_P(BypassingTheField, IsTakenBackWithOneBeep)
 {
-    GetParam().deliver(field, QStringLiteral("x"));
+    GetParam().deliver(edit, QStringLiteral("x"));
     EXPECT_EQ(field->text(), "12");
     EXPECT_EQ(field->selectedText(), "2");
     EXPECT_EQ(field->cursorPosition(), 1);

@@ -258,7 +258,7 @@ TEST_P(Paste, LongNumberIsKeptWholeAndTypingGoesOn)
     paste(QString(40'000, u'0') + u'1');
     EXPECT_EQ(field->text().size(), 40'001);
     EXPECT_EQ(field->Value(), 1.0_ext);
-    field->end(false);
+    field->setCursorPosition(static_cast<int>(field->text().size()));
     type(QStringLiteral("6"));
     EXPECT_EQ(field->Value(), 16.0_ext);
     EXPECT_EQ(beeps, 0);
@@ -484,7 +484,7 @@ TEST_F(Field, LocaleChangeRedrawsInTheNewSeparatorsWithoutChange)
     field->SetValue(1234.5_ext);
     other->SetValue(2.25_ext);
     enter(other);
-    other->home(false);
+    other->setCursorPosition(0);
     type(QStringLiteral("1"), other); // typing in progress stays as typed
     events.clear();
     fields().SetSeparators({u',', u'.'});
