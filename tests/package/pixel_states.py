@@ -11,7 +11,9 @@ state has one. Where a text caret blinks, STATE.ppm is the frame with the
 caret shown and STATE.caret-off.ppm the one without: the window is sampled
 for longer than a blink cycle until it shows one frame or two that
 alternate, and the darker of the two where they differ is the caret's.
-With two programs it then compares them as --compare does.
+With two programs it then compares them as --compare does. Where a popup
+or a box lies over the main window, Xvfb gives that part of the main
+window's picture as black; the popup's own picture holds it.
 
     pixel_states.py --compare DIR_A DIR_B
 prints, state by state, how many pixels of each picture differ (a picture
@@ -19,6 +21,10 @@ that one side lacks counts as differing); exits 1 when any does.
 
     pixel_states.py --only STATE[,STATE...] ...   a part of the states
     pixel_states.py --list                        the states, one a line
+
+    scripts/test-release trixie --pixels TREE_A TREE_B
+builds the program of two checkouts in the Debian 13 root and runs this
+there against both (the pictures stay in the root, under /srv/pixels/out).
 
 The keys and clicks are the same for both programs, the clicks and the
 pointer's rests at fixed points of the window, so a build whose accessible
