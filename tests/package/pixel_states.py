@@ -65,8 +65,9 @@ class NotReached(Exception):
 class Driver:
     """One session of the program, and the moves the states are made of."""
 
-    def __init__(self, session):
+    def __init__(self, session, scale):
         self.s = session
+        self.scale = scale
         self.window = session.wait_for_window("Ruvello")
         self.s._xdotool("mousemove", *map(str, OFF_THE_WINDOW))
         session.focus(self.window)
@@ -97,13 +98,15 @@ class Driver:
         self.expect(f"{name}'s selection", selection, text)
 
     def at(self, point):
-        """Moves the pointer to a point of the main window's client area."""
+        """Moves the pointer to a point of the main window's client area, in
+        the design's pixels."""
         origin = self.window.translate_coords(self.s.x.screen().root, 0, 0)
-        self.s._xdotool("mousemove", str(point[0] - origin.x), str(point[1] - origin.y))
+        x, y = (round(coordinate * self.scale) for coordinate in point)
+        self.s._xdotool("mousemove", str(x - origin.x), str(y - origin.y))
 
-    def click(self, point):
+    def click(self, point, button=1):
         self.at(point)
-        self.s._xdotool("click", "1")
+        self.s._xdotool("click", str(button))
 
     def popup(self):
         """The program's mapped popup (override-redirect) window, or None."""
@@ -240,7 +243,30 @@ def _pressed_field(d):
     d.focused("Z size")
 
 
-# name: (what it shows, how to get there); in the order they run.
+def _menu_by_key(d):
+    # The menu opens at the caret; the pointer is off the window.
+    _size_1000_in_field(d)
+    d.s.key("Menu")
+    return {"popup": d.wait_popup()}
+
+
+def _menu_by_click(d):
+    _size_1000(d)
+    d.click(Z_FIELD_TEXT, button=3)
+    return {"popup": d.wait_popup()}
+
+
+def _calculator_accepted(d):
+    _calculator_typed(d)
+    d.s.key("Return")
+    d.expect("a calculator open", lambda: d.popup() is not None, False)
+    d.reads("Original size", "77")
+    d.reads("Z size", "0.35")
+    d.focused("Original size")
+
+
+# name: (what it shows, how to get there); in the order they run. A name
+# ending in @PERCENT runs at that scale (QT_SCALE_FACTOR).
 STATES = {
     "start": ("start-up, the focus on the tabs", _start),
     "start-in-field": ("start-up, then Tab: the empty prototype size focused", _start_in_field),
@@ -261,7 +287,17 @@ STATES = {
     "hover-button": ("1000 typed, the pointer on Z's calculator button", _hover_button),
     "hover-field": ("1000 typed, the pointer on the Z field's text", _hover_field),
     "clicked-field": ("1000 typed, a click into the Z field's text", _pressed_field),
+    "calculator-accepted": ("77 typed into the calculator, Return: taken into the field",
+                            _calculator_accepted),
+    "menu-key": ("1000 typed, the Menu key: the prototype size's menu", _menu_by_key),
+    "menu-click": ("1000 typed, a right click into the Z field's text: its menu", _menu_by_click),
 }
+# The field's frame, text and button drawn at whole and fractional scales.
+for _percent in (150, 200):
+    for _name in ("start-in-field", "size-1000", "selected", "calculator-click",
+                  "hover-button"):
+        STATES[f"{_name}@{_percent}"] = (f"{STATES[_name][0]}; at {_percent} %",
+                                         STATES[_name][1])
 
 
 def frames_of(windows):
@@ -308,13 +344,18 @@ def darkness(frame, pair):
 
 def capture_state(program, name, out):
     """Runs one state in a session of its own and writes its pictures."""
+    scale = int(name.partition("@")[2] or 100) / 100
+    options = {}
+    if scale != 1:
+        # Room for the window at its designed place, times the scale.
+        options = dict(screen="1600x1200", program_env={"QT_SCALE_FACTOR": str(scale)})
     try:
-        session = Session(program, LOCALE).__enter__()
+        session = Session(program, LOCALE, **options).__enter__()
     except realwindow.MissingTool as missing:
         print(missing, file=sys.stderr)
         return realwindow.SKIP
     try:
-        driver = Driver(session)
+        driver = Driver(session, scale)
         extra = STATES[name][1](driver) or {}
         windows = {"": driver.window, **extra}
         looks = settled(windows)
