@@ -6,8 +6,9 @@ against another, to show that a change kept every pixel as it was.
 drives each program through every state, each state in a session of its own
 (a fresh private Xvfb, tests/xvfb/realwindow.py), and writes what the screen
 shows as binary PPMs under DIR/a (and DIR/b): STATE.ppm for the main window,
-STATE.popup.ppm for a calculator or STATE.box.ppm for an error box where the
-state has one. Where a text caret blinks, STATE.ppm is the frame with the
+STATE.popup.ppm for a calculator or a menu, STATE.box.ppm for an error box,
+where the state has one. A state named NAME@PERCENT is NAME at that scale
+(QT_SCALE_FACTOR), on a screen large enough for the window's place. Where a text caret blinks, STATE.ppm is the frame with the
 caret shown and STATE.caret-off.ppm the one without: the window is sampled
 for longer than a blink cycle until it shows one frame or two that
 alternate, and the darker of the two where they differ is the caret's.
@@ -27,8 +28,9 @@ builds the program of two checkouts in the Debian 13 root and runs this
 there against both (the pictures stay in the root, under /srv/pixels/out).
 
 The keys and clicks are the same for both programs, the clicks and the
-pointer's rests at fixed points of the window, so a build whose accessible
-tree or geometry moved still gets the same input. Every state checks what
+pointer's rests at fixed points of the window (in the design's pixels,
+times the scale), so a build whose geometry moved still gets the same
+input. Every state checks what
 it reached through the accessibility bus (a figure, the focus, the
 selection) and fails with a message when it did not get there.
 """
