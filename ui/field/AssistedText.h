@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLineEdit;
+class QPoint;
 
 namespace ruvello {
 
@@ -20,6 +21,8 @@ public:
     virtual void setCursorPosition(int position) = 0;
     virtual void setSelection(int start, int length) = 0;
     virtual void deselect() = 0;
+    // The caret position nearest to pos, a point in the line edit.
+    virtual int cursorPositionAt(const QPoint& pos) = 0;
     // text replacing length characters from start; whether it was taken.
     virtual bool ReceiveAssisted(const QString& text, qsizetype start, qsizetype length) = 0;
     // Whether an event of this kind (a change of the text, the caret or the

@@ -182,6 +182,11 @@ void TRxCalcEdit::setSelection(int start, int length)
     m_edit->setSelection(start, length);
 }
 
+int TRxCalcEdit::cursorPositionAt(const QPoint& pos)
+{
+    return m_edit->cursorPositionAt(pos);
+}
+
 void TRxCalcEdit::selectAll()
 {
     m_edit->selectAll();

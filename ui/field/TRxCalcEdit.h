@@ -73,6 +73,7 @@ public:
     const QLineEdit& EditPart() const override;
     void setCursorPosition(int position) override;
     void setSelection(int start, int length) override;
+    int cursorPositionAt(const QPoint& pos) override;
 
     // LeavableField
     bool TextParses() const override;

@@ -213,8 +213,7 @@ int TRxCalcEditAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint local = edit()->mapFromGlobal(point);
     if (!edit()->rect().contains(local))
         return -1;
-    // What cursorPositionAt() answers, asked of a const edit.
-    return edit()->inputMethodQuery(Qt::ImCursorPosition, QPointF(local)).toInt();
+    return m_gate->cursorPositionAt(local);
 }
 
 void TRxCalcEditAccessible::scrollToSubstring(int startIndex, int endIndex)

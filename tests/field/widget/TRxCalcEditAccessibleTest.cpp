@@ -325,6 +325,9 @@ TEST_F(FieldAccessible, CharacterPlacesReadBackAsTheirOffsets)
     }
     EXPECT_LT(textOf()->characterRect(0).left(), textOf()->characterRect(4).left());
     EXPECT_EQ(textOf()->offsetAtPoint(field->mapToGlobal(QPoint(-5, -5))), -1);
+    // The field's very corner is before the first character, wherever the caret is.
+    EXPECT_EQ(field->cursorPosition(), 5);
+    EXPECT_EQ(textOf()->offsetAtPoint(field->mapToGlobal(QPoint(0, 0))), 0);
 }
 
 // Text a tool puts in is a paste: it raises Change() like one and the result
