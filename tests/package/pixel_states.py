@@ -110,24 +110,9 @@ class Driver:
         self.at(point)
         self.s._xdotool("click", str(button))
 
-    def popup(self):
-        """The program's mapped popup (override-redirect) window, or None."""
-        from Xlib import X, error
-        s = self.s
-        for window in s.x.screen().root.query_tree().children:
-            try:
-                attributes = window.get_attributes()
-                pid = window.get_full_property(s._atom("_NET_WM_PID"), X.AnyPropertyType)
-            except error.BadWindow:
-                continue
-            if (attributes.map_state == X.IsViewable and attributes.override_redirect
-                    and pid and pid.value[0] == s.process.pid):
-                return window
-        return None
-
     def wait_popup(self):
-        self.expect("a calculator open", lambda: self.popup() is not None, True)
-        return self.popup()
+        self.expect("a calculator open", lambda: self.s.popup() is not None, True)
+        return self.s.popup()
 
     def wait_box(self):
         """The error box, once the program has given it the X focus."""
@@ -210,22 +195,18 @@ def _calculator_by_click(d):
     return {"popup": popup}
 
 
-def _speed_100(d):
-    d.s.key("ctrl+Tab")
-    d.s.key("Tab")
-    d.focused("Original speed")
-    d.s.type("100")
-    d.reads("Original speed", "100")
-    d.s.key("shift+Tab")
-    d.expect("the focus", d.s.focused, "")  # the tabs, which have no name
-
-
 def _speed_100_in_field(d):
     d.s.key("ctrl+Tab")
     d.s.key("Tab")
     d.focused("Original speed")
     d.s.type("100")
     d.reads("Original speed", "100")
+
+
+def _speed_100(d):
+    _speed_100_in_field(d)
+    d.s.key("shift+Tab")
+    d.expect("the focus", d.s.focused, "")  # the tabs, which have no name
 
 
 def _hover_button(d):
@@ -261,7 +242,7 @@ def _menu_by_click(d):
 def _calculator_accepted(d):
     _calculator_typed(d)
     d.s.key("Return")
-    d.expect("a calculator open", lambda: d.popup() is not None, False)
+    d.expect("a calculator open", lambda: d.s.popup() is not None, False)
     d.reads("Original size", "77")
     d.reads("Z size", "0.35")
     d.focused("Original size")

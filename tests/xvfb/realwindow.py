@@ -375,6 +375,21 @@ class Session:
                 continue
         return found
 
+    def popup(self):
+        """The program's mapped popup window (a calculator or a menu), or
+        None. Popups bypass the window manager: they are the root's own."""
+        from Xlib import X, error
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                pid = window.get_full_property(self._atom("_NET_WM_PID"), X.AnyPropertyType)
+            except error.BadWindow:
+                continue
+            if (attributes.map_state == X.IsViewable and attributes.override_redirect
+                    and pid and pid.value[0] == self.process.pid):
+                return window
+        return None
+
     def wait_for_window(self, title, exclude=(), timeout=START_TIMEOUT):
         """Polls tightly until a window of the program with this title is mapped."""
         deadline = time.monotonic() + timeout

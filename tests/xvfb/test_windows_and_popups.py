@@ -47,25 +47,8 @@ class WindowsAndPopupsTest(unittest.TestCase):
         return self.session.find("Size - Scale", pyatspi.ROLE_PAGE_TAB).parent.name
 
     def calculatorShowing(self):
-        """Whether some field's calculator (or menu) is open: a popup of the
-        program is mapped (popups bypass the window manager, so they are the
-        root's own)."""
-        return self.popup() is not None
-
-    def popup(self):
-        """The program's mapped popup window, or None."""
-        from Xlib import X, error
-        s = self.session
-        for window in s.x.screen().root.query_tree().children:
-            try:
-                attributes = window.get_attributes()
-                pid = window.get_full_property(s._atom("_NET_WM_PID"), X.AnyPropertyType)
-            except error.BadWindow:
-                continue
-            if (attributes.map_state == X.IsViewable and attributes.override_redirect
-                    and pid and pid.value[0] == s.process.pid):
-                return window
-        return None
+        """Whether some field's calculator (or menu) is open."""
+        return self.session.popup() is not None
 
     def clickAt(self, x, y, button=1):
         self.session._xdotool("mousemove", str(x), str(y), "click", str(button))
@@ -427,7 +410,7 @@ class WindowsAndPopupsTest(unittest.TestCase):
         s.click(g_field.getChildAtIndex(0))
         self.assertEqual(wait_until(self.calculatorShowing, True), True,
                          "G's calculator did not open")
-        popup = self.popup()
+        popup = self.session.popup()
         field = self.extents(g_field)
         # Right edges aligned, its bottom on the field's top.
         self.assertEqual(self.rootGeometry(popup),
