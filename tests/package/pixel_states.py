@@ -8,10 +8,11 @@ drives each program through every state, each state in a session of its own
 shows as binary PPMs under DIR/a (and DIR/b): STATE.ppm for the main window,
 STATE.popup.ppm for a calculator or a menu, STATE.box.ppm for an error box,
 where the state has one. A state named NAME@PERCENT is NAME at that scale
-(QT_SCALE_FACTOR), on a screen large enough for the window's place. Where a text caret blinks, STATE.ppm is the frame with the
-caret shown and STATE.caret-off.ppm the one without: the window is sampled
-for longer than a blink cycle until it shows one frame or two that
-alternate, and the darker of the two where they differ is the caret's.
+(QT_SCALE_FACTOR), on a screen large enough for the window's place. Where
+a text caret blinks, STATE.ppm is the frame with the caret shown and
+STATE.caret-off.ppm the one without: the window is sampled for longer than
+a blink cycle until it shows one frame or two that alternate, and the
+darker of the two where they differ is the caret's.
 With two programs it then compares them as --compare does. Where a popup
 or a box lies over the main window, Xvfb gives that part of the main
 window's picture as black; the popup's own picture holds it.
@@ -30,9 +31,9 @@ there against both (the pictures stay in the root, under /srv/pixels/out).
 The keys and clicks are the same for both programs, the clicks and the
 pointer's rests at fixed points of the window (in the design's pixels,
 times the scale), so a build whose geometry moved still gets the same
-input. Every state checks what
-it reached through the accessibility bus (a figure, the focus, the
-selection) and fails with a message when it did not get there.
+input. Every state checks what it reached through the accessibility bus (a
+figure, the focus, the selection) and fails with a message when it did not
+get there.
 """
 
 import argparse
