@@ -287,7 +287,7 @@ QString TRxCalcEdit::RefusalText() const
 bool TRxCalcEdit::event(QEvent* event)
 {
     // What the field does with an event it is sent (keys, the input method,
-    // the mouse, its timers) is its own change; a queued call is code's.
+    // the focus, its timers) is its own change; a queued call is code's.
     const QScopedValueRollback own(m_changing, event->type() != QEvent::MetaCall);
     // The line edit claims its own editing keys before any shortcut.
     if (event->type() == QEvent::ShortcutOverride) {
